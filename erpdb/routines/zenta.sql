@@ -1,0 +1,69 @@
+-- ZENTA: session set-up routines the module calls after connecting, the
+-- checked role switch, and the stand-in's server clock.
+--
+-- Naming: an Oracle package routine SCHEMA.PKG_NAME.ROUTINE is the function or
+-- procedure schema.pkg_name__routine here (the module's SQL is rewritten so).
+-- Procedures are called with CALL, functions are used in expressions.
+
+-- Server clock. Every rule that reads "now" on the server (the module's
+-- SYSDATE) goes through this function, so tests can pin it per session
+-- (SELECT set_config('erp.pinned_sysdate', '2026-12-12 09:30:00', false))
+-- or per database (ALTER DATABASE ... SET erp.pinned_sysdate = '...').
+CREATE OR REPLACE FUNCTION zenta.clock_sysdate() RETURNS oracle.date
+LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(NULLIF(current_setting('erp.pinned_sysdate', true), '')::timestamp(0),
+                    localtimestamp(0))::oracle.date
+$$;
+
+-- Role passwords. Only the owner may set one; anybody may check one.
+CREATE OR REPLACE FUNCTION zenta.define_role_password(p_role text, p_password text) RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+    INSERT INTO zenta.role_secret (role_name, password_hash)
+    VALUES (upper(p_role), public.crypt(p_password, public.gen_salt('bf', 8)))
+    ON CONFLICT (role_name) DO UPDATE SET password_hash = EXCLUDED.password_hash
+$$;
+REVOKE ALL ON FUNCTION zenta.define_role_password(text, text) FROM PUBLIC;
+
+CREATE OR REPLACE FUNCTION zenta.role_password_ok(p_role text, p_password text) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+    SELECT COALESCE((SELECT s.password_hash = public.crypt(COALESCE(p_password, ''), s.password_hash)
+                       FROM zenta.role_secret s
+                      WHERE s.role_name = upper(p_role)), false)
+$$;
+
+-- SET ROLE <role> IDENTIFIED BY <password>: enables the role for the session
+-- only when the password matches. Runs with the caller's rights, so the
+-- SET ROLE applies to the caller's session.
+CREATE OR REPLACE FUNCTION zenta.set_role_identified(p_role text, p_password text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF NOT zenta.role_password_ok(p_role, p_password) THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role %', upper(p_role)
+              USING ERRCODE = '28P01';
+    END IF;
+    EXECUTE format('SET ROLE %I', lower(p_role));
+END
+$$;
+
+-- National-language settings of the session: day/month/year input, ISO output
+-- (the data layer reads ISO dates).
+CREATE OR REPLACE PROCEDURE zenta.set_nls_parameters()
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('datestyle', 'ISO, DMY', false);
+    PERFORM set_config('erp.nls_parameters', 'PT-BR', false);
+END
+$$;
+
+-- PKG_ZENTA: the current company of the connection, kept in the session.
+CREATE OR REPLACE PROCEDURE zenta.pkg_zenta__set_empresa(p_empresa numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('erp.empresa', COALESCE(p_empresa, 0)::text, false);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zenta.pkg_zenta__get_empresa() RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT NULLIF(current_setting('erp.empresa', true), '')::numeric
+$$;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform::data {
+
+// One statement ready for PostgreSQL: its text with positional binds ($1, $2,
+// ...) and, for each position, the Oracle bind name it came from (without the
+// colon, as written; the same name used twice has one position).
+struct AdaptedStatement
+{
+    QString text;
+    QStringList bindNames;
+};
+
+// Rewrites statements written in Oracle's dialect into what PostgreSQL with
+// orafce and the ERP stand-in accepts. Only what PostgreSQL cannot take is
+// touched; strings, quoted names, comments and program tags pass unchanged.
+class OracleDialect
+{
+public:
+    // An anonymous block (BEGIN ... END;) becomes its statements in order;
+    // anything else is one statement.
+    static QList<AdaptedStatement> toPostgres(const QString &oracleSql);
+};
+
+} // namespace platform::data

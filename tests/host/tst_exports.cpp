@@ -1,0 +1,291 @@
+// The host boundary: the exported functions as the ERP host calls them, on a
+// fresh stand-in database per test case.
+
+#include "TestDatabase.h"
+
+#include "connection/TGlobal_Library.h"
+#include "connection/U_ZENTA7.h"
+#include "host/ConnectionParameters.h"
+#include "host/Module.h"
+#include "host/TelemarketingExports.h"
+#include "platform/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using testsupport::Login;
+using testsupport::TestDatabase;
+
+class TestExports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void parametersAreReadByName_data();
+    void parametersAreReadByName();
+    void parameterNamesInAnyCaseConnect_data();
+    void parameterNamesInAnyCaseConnect();
+    void missingPasswordLineConnectsWithEmptyPassword();
+    void defaultCompanyReadAsNumber_data();
+    void defaultCompanyReadAsNumber();
+    void setEmpresaChangesTheCompany();
+    void wrongRolePasswordFailsTheConnection();
+    void rolePasswordFileMustBePrivate();
+    void modalWindowChecksTheClocks_data();
+    void modalWindowChecksTheClocks();
+    void nonModalWindowIgnoresTheClocks();
+    void secondNonModalWindowBecomesTheMainWindow();
+    void openingWithoutConnectionFails();
+
+private:
+    QString connect(const QString &parameters);
+    void pinClocks(qint64 serverAheadSeconds);
+
+    std::unique_ptr<TestDatabase> m_db;
+    Login m_login;
+    QStringList m_messages;
+    int m_modalShows = 0;
+};
+
+void TestExports::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_login = m_db->createLogin();
+    m_messages.clear();
+    m_modalShows = 0;
+    platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &request) {
+        m_messages << request.text;
+        return QMessageBox::Ok;
+    });
+    platform::ui::setModalObserver([this](QWidget *window) {
+        ++m_modalShows;
+        QVERIFY(window->isVisible());
+        window->close();
+    });
+}
+
+void TestExports::cleanup()
+{
+    LibExit();
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    platform::ui::setMessageHandler({});
+    platform::ui::setModalObserver({});
+    platform::Clock::unpin();
+    qputenv("TELEMARKETING_ROLE_PASSWORD_FILE", TestDatabase::rolePasswordFile().toLocal8Bit());
+    m_db.reset();
+}
+
+QString TestExports::connect(const QString &parameters)
+{
+    const QByteArray text = parameters.toLocal8Bit();
+    DBSyncXE(nullptr, nullptr, text.constData());
+    return QString::fromUtf8(TelemarketingLastError());
+}
+
+void TestExports::pinClocks(qint64 serverAheadSeconds)
+{
+    const QDateTime local(QDate(2026, 12, 12), QTime(10, 0, 0));
+    platform::Clock::pin(local);
+    m_db->pinServerClock(local.addSecs(serverAheadSeconds));
+}
+
+void TestExports::parametersAreReadByName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("company");
+
+    QTest::newRow("CR LF, upper case") << "SERVER NAME=db1\r\nUSER NAME=ana\r\nPASSWORD=x=y\r\nDEFAULT COMPANY=2\r\n"
+                                       << "db1" << "ana" << "x=y" << "2";
+    QTest::newRow("LF, mixed case") << "server name=db1\nUser Name=ana\nPassword=pw\nDefault Company=3"
+                                    << "db1" << "ana" << "pw" << "3";
+    QTest::newRow("CR only") << "SERVER NAME=db1\rUSER NAME=ana\rPASSWORD=pw\rDEFAULT COMPANY=4"
+                             << "db1" << "ana" << "pw" << "4";
+    QTest::newRow("absent names are empty, others ignored") << "USER NAME=ana\r\nLANGUAGE=pt\r\nHOST=x"
+                                                            << "" << "ana" << "" << "";
+    QTest::newRow("empty text") << "" << "" << "" << "" << "";
+}
+
+void TestExports::parametersAreReadByName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, server);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, company);
+    const ConnectionParameters p = ConnectionParameters::parse(text);
+    QCOMPARE(p.serverName(), server);
+    QCOMPARE(p.userName(), user);
+    QCOMPARE(p.password(), password);
+    QCOMPARE(p.defaultCompany(), company);
+}
+
+void TestExports::parameterNamesInAnyCaseConnect_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("upper, CR LF") << "SERVER NAME=%1\r\nUSER NAME=%2\r\nPASSWORD=%3\r\nDEFAULT COMPANY=5\r\n";
+    QTest::newRow("lower, LF") << "server name=%1\nuser name=%2\npassword=%3\ndefault company=5\n";
+    QTest::newRow("mixed, CR, extra lines") << "Language=pt\rServer Name=%1\rUser name=%2\rpassWORD=%3\rDefault Company=5";
+}
+
+void TestExports::parameterNamesInAnyCaseConnect()
+{
+    QFETCH(QString, pattern);
+    QCOMPARE(connect(pattern.arg(m_db->serverName(), m_login.user, m_login.password)), QString());
+    QVERIFY(DBXConnection().isOpen());
+    QCOMPARE(RetornaEmpresa().toInt(), 5);
+}
+
+void TestExports::missingPasswordLineConnectsWithEmptyPassword()
+{
+    // A password-less login gets in without a PASSWORD line...
+    const Login passwordless = m_db->createLogin(QStringLiteral("SEMSENHA"), false);
+    QCOMPARE(connect(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nDEFAULT COMPANY=1")
+                         .arg(m_db->serverName(), passwordless.user)),
+             QString());
+    QVERIFY(DBXConnection().isOpen());
+    LibExit();
+    // ...and one that needs a password is refused: the empty password went to the server.
+    const QString error = connect(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nDEFAULT COMPANY=1")
+                                      .arg(m_db->serverName(), m_login.user));
+    QVERIFY2(!error.isEmpty(), "a login with a password connected without one");
+    QVERIFY(!DBXConnection().isOpen());
+}
+
+void TestExports::defaultCompanyReadAsNumber_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("company");
+    QTest::newRow("number") << "DEFAULT COMPANY=7" << 7;
+    QTest::newRow("not a number") << "DEFAULT COMPANY=abc" << 0;
+    QTest::newRow("empty") << "DEFAULT COMPANY=" << 0;
+    QTest::newRow("missing") << "" << 0;
+}
+
+void TestExports::defaultCompanyReadAsNumber()
+{
+    QFETCH(QString, line);
+    QFETCH(int, company);
+    QCOMPARE(connect(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\n%4")
+                         .arg(m_db->serverName(), m_login.user, m_login.password, line)),
+             QString());
+    QCOMPARE(RetornaEmpresa().toInt(), company);
+}
+
+void TestExports::setEmpresaChangesTheCompany()
+{
+    QCOMPARE(connect(m_db->hostParameters(m_login, QStringLiteral("1"))), QString());
+    SetEmpresa(2);
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    QCOMPARE(RetornaEmpresa().toInt(), 2);
+}
+
+void TestExports::wrongRolePasswordFailsTheConnection()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("role-password"));
+    const QByteArray wrong = "WRONGPASSWORD0000000000000000";
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(wrong + '\n');
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    qputenv("TELEMARKETING_ROLE_PASSWORD_FILE", QFile::encodeName(file));
+
+    const QString error = connect(m_db->hostParameters(m_login));
+    QVERIFY2(error.contains(QStringLiteral("invalid password for role ZENTA_USER")), qPrintable(error));
+    QVERIFY2(!error.contains(QString::fromLatin1(wrong)), "the error text shows the role password");
+    QVERIFY(!DBXConnection().isOpen());
+}
+
+void TestExports::rolePasswordFileMustBePrivate()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("role-password"));
+    QVERIFY(QFile::copy(TestDatabase::rolePasswordFile(), file));
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    qputenv("TELEMARKETING_ROLE_PASSWORD_FILE", QFile::encodeName(file));
+
+    const QString error = connect(m_db->hostParameters(m_login));
+    QVERIFY2(error.contains(QStringLiteral("modo 600")), qPrintable(error));
+    QVERIFY(!DBXConnection().isOpen());
+}
+
+void TestExports::modalWindowChecksTheClocks_data()
+{
+    QTest::addColumn<qint64>("serverAhead");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("same time") << qint64(0) << true;
+    QTest::newRow("server exactly 3 h ahead") << qint64(3 * 3600) << true;
+    QTest::newRow("server exactly 3 h behind") << qint64(-3 * 3600) << true;
+    QTest::newRow("server 3 h 1 s ahead") << qint64(3 * 3600 + 1) << false;
+    QTest::newRow("server 3 h 1 s behind") << qint64(-3 * 3600 - 1) << false;
+}
+
+void TestExports::modalWindowChecksTheClocks()
+{
+    QFETCH(qint64, serverAhead);
+    QFETCH(bool, opens);
+    pinClocks(serverAhead);
+    QCOMPARE(connect(m_db->hostParameters(m_login)), QString());
+
+    Ex_F_Telemarketing(nullptr, true);
+
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    QCOMPARE(m_modalShows, opens ? 1 : 0);
+    if (opens)
+        QVERIFY(m_messages.isEmpty());
+    else
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Data/hora do servidor é muito diferente do computador local.")});
+    // The modal path frees its window before returning.
+    QVERIFY(Module::mainWindow() == nullptr);
+}
+
+void TestExports::nonModalWindowIgnoresTheClocks()
+{
+    pinClocks(5 * 3600);
+    QCOMPARE(connect(m_db->hostParameters(m_login)), QString());
+
+    Ex_F_Telemarketing(nullptr, false);
+
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(Module::mainWindow());
+    QVERIFY(Module::mainWindow()->isVisible());
+    QCOMPARE(Module::mainWindow()->windowTitle(), QStringLiteral("Telemarketing"));
+}
+
+void TestExports::secondNonModalWindowBecomesTheMainWindow()
+{
+    QCOMPARE(connect(m_db->hostParameters(m_login)), QString());
+    Ex_F_Telemarketing(nullptr, false);
+    QPointer<TF_Telemarketing> first = Module::mainWindow();
+    Ex_F_Telemarketing(nullptr, false);
+    QPointer<TF_Telemarketing> second = Module::mainWindow();
+
+    QVERIFY(first && second && first != second);
+    QVERIFY(first->isVisible() && second->isVisible());
+    LibExit();
+    QVERIFY(!first && !second); // the module's windows go with LibExit
+}
+
+void TestExports::openingWithoutConnectionFails()
+{
+    Ex_F_Telemarketing(nullptr, false);
+    QVERIFY(!QString::fromUtf8(TelemarketingLastError()).isEmpty());
+    QVERIFY(Module::mainWindow() == nullptr);
+}
+
+QTEST_MAIN(TestExports)
+#include "tst_exports.moc"

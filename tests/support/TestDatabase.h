@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace testsupport {
+
+// A database login of the test cluster (a member of ZENTA_USER).
+struct Login
+{
+    QString user;
+    QString password; // empty for a password-less login
+};
+
+// A fresh ERP stand-in database for one test case, cloned from a template of
+// the test cluster that scripts/test prepared, and dropped again at the end.
+// The cluster is found through PGHOST, PGPORT and PGUSER (its superuser).
+class TestDatabase
+{
+public:
+    enum class Template {
+        Base, // schema and routines, no business rows
+        Demo, // with the demo company (scale 1)
+    };
+
+    explicit TestDatabase(Template from = Template::Base);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    // "SERVER NAME" for the module: a libpq key=value text for this database.
+    QString serverName() const;
+
+    // The connection parameter text the host passes to DBSyncXE.
+    QString hostParameters(const Login &login, const QString &defaultCompany = QStringLiteral("1")) const;
+
+    // A login (cluster-wide, unique to this test database, dropped with it):
+    // with a random password, or password-less.
+    Login createLogin(const QString &prefix = QStringLiteral("OPERADOR"), bool withPassword = true);
+
+    // A superuser connection to this database, for set-up and checks.
+    QSqlDatabase admin() const;
+    void exec(const QString &sql) const;           // throws std::runtime_error
+    QVariant scalar(const QString &sql) const;     // first column of the first row
+
+    // The server clock (SYSDATE) of every session opened on this database
+    // from now on.
+    void pinServerClock(const QDateTime &moment) const;
+
+    // The file with the ZENTA_USER role password of the test cluster.
+    static QString rolePasswordFile();
+
+private:
+    QString m_name;
+    QString m_adminConnection;
+    QStringList m_logins;
+};
+
+} // namespace testsupport
