@@ -56,7 +56,7 @@ void run(QSqlDatabase db, const QString &sql)
 {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw std::runtime_error((query.lastError().text() + QStringLiteral(" — in: ") + sql).toStdString());
+        throw std::runtime_error(QString(query.lastError().text() + QStringLiteral(" — in: ") + sql).toStdString());
 }
 
 // Runs a statement on the cluster's maintenance database.
@@ -152,7 +152,7 @@ QVariant TestDatabase::scalar(const QString &sql) const
 {
     QSqlQuery query(admin());
     if (!query.exec(sql))
-        throw std::runtime_error((query.lastError().text() + QStringLiteral(" — in: ") + sql).toStdString());
+        throw std::runtime_error(QString(query.lastError().text() + QStringLiteral(" — in: ") + sql).toStdString());
     return query.next() ? query.value(0) : QVariant();
 }
 
