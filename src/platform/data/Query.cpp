@@ -1,0 +1,219 @@
+#include "platform/data/Query.h"
+
+#include "platform/data/DataSet_p.h"
+#include "platform/data/DatabaseError.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace platform::data {
+
+namespace {
+
+Connection *g_defaultConnection = nullptr;
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+} // namespace
+
+QVariant Param::boundValue() const
+{
+    if (isNull())
+        return m_value.isValid() ? m_value : QVariant();
+    switch (m_type) {
+    case FieldType::Int8: case FieldType::Int16: case FieldType::Int32:
+        return int(qRound64(m_value.toDouble()));
+    case FieldType::Int64:
+        return m_value.metaType().id() == QMetaType::LongLong ? m_value : QVariant(qlonglong(qRound64(m_value.toDouble())));
+    case FieldType::Float:
+        return m_value.toDouble();
+    case FieldType::String: case FieldType::Memo:
+        return m_value.toString();
+    case FieldType::Date:
+        return m_value.metaType().id() == QMetaType::QDateTime ? QVariant(m_value.toDateTime().date()) : m_value;
+    default:
+        break;
+    }
+    // Integer widths the drivers do not know are bound as int / long long.
+    switch (m_value.metaType().id()) {
+    case QMetaType::SChar: case QMetaType::Short: case QMetaType::UChar: case QMetaType::UShort:
+        return m_value.toInt();
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
+        return m_value.toLongLong();
+    default:
+        return m_value;
+    }
+}
+
+Query::Query(Connection *connection, QObject *parent)
+    : DataSet(parent)
+    , m_connection(connection)
+{
+}
+
+Query::~Query() = default;
+
+void Query::setDefaultConnection(Connection *connection) { g_defaultConnection = connection; }
+Connection *Query::defaultConnection() { return g_defaultConnection; }
+
+Connection *Query::connection() const
+{
+    return m_connection ? m_connection : g_defaultConnection;
+}
+
+QStringList Query::parameterNames(const QString &sql)
+{
+    QStringList names;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (c == u'\'' && j + 1 < n && sql[j + 1] == u'\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u':') {
+            if (i + 1 < n && (sql[i + 1] == u':' || sql[i + 1] == u'=')) {
+                i += 2;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            if (j > i + 1) {
+                const QString name = sql.mid(i + 1, j - i - 1);
+                if (!names.contains(name, Qt::CaseInsensitive))
+                    names << name;
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return names;
+}
+
+QString Query::foldColumnName(const QString &name, Dialect dialect)
+{
+    if (dialect == Dialect::PostgreSQL && name == name.toLower())
+        return name.toUpper();
+    return name;
+}
+
+void Query::setSql(const QString &sql)
+{
+    if (active())
+        close();
+    m_sql = sql;
+    Params fresh;
+    for (const QString &name : parameterNames(sql)) {
+        Param *old = findParam(name);
+        fresh << (old ? *old : Param(name));
+    }
+    m_params = fresh;
+}
+
+Param *Query::findParam(const QString &name)
+{
+    for (Param &p : m_params) {
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    }
+    return nullptr;
+}
+
+Param &Query::paramByName(const QString &name)
+{
+    if (Param *p = findParam(name))
+        return *p;
+    throw DatabaseError(QStringLiteral("%1: Parâmetro '%2' não encontrado").arg(objectName(), name), m_sql);
+}
+
+Binds Query::binds() const
+{
+    Binds b;
+    b.reserve(m_params.size());
+    for (const Param &p : m_params)
+        b << Bind{p.name(), p.boundValue()};
+    return b;
+}
+
+int Query::execSql()
+{
+    Connection *c = connection();
+    if (!c)
+        throw DatabaseError(QStringLiteral("%1: nenhuma conexão definida").arg(objectName()), m_sql);
+    QSqlQuery q = c->execute(m_sql, binds(), true);
+    m_rowsAffected = q.numRowsAffected();
+    return m_rowsAffected;
+}
+
+void Query::openCursor()
+{
+    Connection *c = connection();
+    if (!c)
+        throw DatabaseError(QStringLiteral("%1: nenhuma conexão definida").arg(objectName()), m_sql);
+    QSqlQuery q = c->execute(m_sql, binds(), true);
+    if (!q.isSelect())
+        throw DatabaseError(QStringLiteral("%1: o comando não retorna registros").arg(objectName()), m_sql);
+    const QSqlRecord record = q.record();
+    const int n = record.count();
+    std::vector<FieldDef> defs;
+    std::vector<FieldType> types;
+    defs.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = record.field(i);
+        FieldDef def;
+        def.name = foldColumnName(f.name(), c->dialect());
+        def.type = c->fieldTypeOf(f);
+        const auto s = d->settings.constFind(def.name.toUpper());
+        if (s != d->settings.cend() && s->type)
+            def.type = *s->type;
+        if (def.type == FieldType::String || def.type == FieldType::Memo)
+            def.size = f.length() > 0 ? f.length() : 0;
+        else {
+            def.precision = f.length() > 0 ? f.length() : 0;
+            def.scale = f.precision() > 0 ? f.precision() : 0;
+        }
+        def.required = f.requiredStatus() == QSqlField::Required;
+        defs.push_back(def);
+        types.push_back(def.type);
+    }
+    RowStore store(types);
+    std::vector<Column *> columns;
+    for (int i = 0; i < n; ++i)
+        columns.push_back(&store.column(i));
+    const int size = q.size();
+    if (size > 0)
+        store.reserve(std::size_t(size));
+    std::size_t rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            columns[std::size_t(i)]->append(q.value(i));
+        ++rows;
+    }
+    store.setRowCount(rows);
+    store.finishLoading();
+    d->install(defs, std::move(store));
+}
+
+} // namespace platform::data
