@@ -91,6 +91,8 @@ void TestOracleDialect::toPostgres_data()
     QTest::newRow("program tag on delete")
         << "DELETE /*PRG# 7526*/ ZENTA.CLAUSULA_IN WHERE CHAVE = :Chave"
         << one("DELETE /*PRG# 7526*/ FROM ZENTA.CLAUSULA_IN WHERE CHAVE = $1", {"Chave"});
+    QTest::newRow("unterminated string")
+        << "SELECT a FROM t WHERE b = 'x :b SYSDATE" << unchanged("SELECT a FROM t WHERE b = 'x :b SYSDATE");
     QTest::newRow("whitespace and case")
         << "select\ta ,\n\n  b\r\n  from   t  where  c=d  " << unchanged("select\ta ,\n\n  b\r\n  from   t  where  c=d  ");
     QTest::newRow("casts and assignments")

@@ -12,8 +12,9 @@
 // comments are single tokens, so nothing inside them can be rewritten. Each
 // rewrite is a small pass that looks at an unchanging token list, records
 // its edits (drop these tokens, insert this text before that token) and
-// produces the next list. Passes that find nothing to do return their input
-// unchanged, so a plain statement costs little more than one tokenizer run.
+// produces the next list. A pass runs only when the statement holds a word
+// it looks for, and bind numbering writes the final text straight from the
+// tokens, so a plain statement costs little more than one tokenizer run.
 
 namespace platform::data {
 
@@ -461,21 +462,20 @@ bool kwAt(const Tokens &t, int i, Kw kw)
     return i >= 0 && i < int(t.size()) && t[i].kind == Kind::Word && t[i].kw == kw;
 }
 
-// For each opening parenthesis the index of its closing one (-1 when it has
-// none); -1 for every other token.
-std::vector<int> matchParentheses(const Tokens &t)
+// Index of the parenthesis that closes the one at 'open', or -1.
+int closingParenthesis(const Tokens &t, int open)
 {
-    std::vector<int> match(t.size(), -1);
-    std::vector<int> open;
-    for (int i = 0; i < int(t.size()); ++i) {
-        if (isSymbol(t[i], u"(")) {
-            open.push_back(i);
-        } else if (isSymbol(t[i], u")") && !open.empty()) {
-            match[size_t(open.back())] = i;
-            open.pop_back();
+    int depth = 0;
+    for (int i = open; i < int(t.size()); ++i) {
+        if (t[i].kind != Kind::Symbol || t[i].text.size() != 1)
+            continue;
+        if (t[i].text[0] == u'(') {
+            ++depth;
+        } else if (t[i].text[0] == u')' && --depth == 0) {
+            return i;
         }
     }
-    return match;
+    return -1;
 }
 
 // Owns the text of everything a pass creates, so tokens can keep viewing it.
@@ -616,7 +616,6 @@ QString setRoleIdentified(const Tokens &t)
 void unwrapTableFunctions(Tokens &t)
 {
     Edits edits(t);
-    std::vector<int> match;
     for (int i = 0; i < int(t.size()); ++i) {
         if (t[i].kw != Kw::Table || t[i].kind != Kind::Word)
             continue;
@@ -626,9 +625,7 @@ void unwrapTableFunctions(Tokens &t)
         const int open = nextSig(t, i);
         if (!symbolAt(t, open, u"("))
             continue;
-        if (match.empty())
-            match = matchParentheses(t);
-        const int close = match[size_t(open)];
+        const int close = closingParenthesis(t, open);
         if (close < 0)
             continue;
         // TABLE, the parentheses and the blanks just inside them
@@ -807,7 +804,6 @@ void aliasSubqueries(Tokens &t, TextStore &store)
         bool query;
         bool inFrom;
     };
-    const std::vector<int> match = matchParentheses(t);
     std::vector<Level> levels{{true, false}};
     Edits edits(t);
     int count = 0;
@@ -821,10 +817,11 @@ void aliasSubqueries(Tokens &t, TextStore &store)
                 level.inFrom = false;
         } else if (isSymbol(token, u"(")) {
             const bool query = startsQuery(t, i);
-            const int close = match[size_t(i)];
             const int before = prevSig(t, i);
-            if (query && close >= 0 && levels.back().inFrom
-                && (kwAt(t, before, Kw::From) || kwAt(t, before, Kw::Join) || symbolAt(t, before, u","))) {
+            const bool fromItem = query && levels.back().inFrom
+                && (kwAt(t, before, Kw::From) || kwAt(t, before, Kw::Join) || symbolAt(t, before, u","));
+            const int close = fromItem ? closingParenthesis(t, i) : -1;
+            if (close >= 0) {
                 const int after = nextSig(t, close);
                 const bool aliased = after >= 0
                     && ((t[size_t(after)].kind == Kind::Word && !endsFromItem(t[size_t(after)].kw))
@@ -866,7 +863,6 @@ void rewriteRownum(Tokens &t, TextStore &store)
         QString limit;
     };
     Edits edits(t);
-    const std::vector<int> match = matchParentheses(t);
 
     auto finish = [&](const Level &level) {
         if (!level.query || level.limit.isNull() || level.orInWhere)
@@ -941,7 +937,7 @@ void rewriteRownum(Tokens &t, TextStore &store)
         const Token &token = t[i];
         if (!isSignificant(token))
             continue;
-        if (isSymbol(token, u"(") && match[size_t(i)] >= 0) {
+        if (isSymbol(token, u"(")) {
             levels.back().lastSig = i;
             Level inner;
             inner.query = startsQuery(t, i);
@@ -1154,10 +1150,10 @@ BlockPart classify(const Tokens &t)
 
     int after = nextSig(t, endOfDottedName(t, first));
     if (symbolAt(t, after, u"(")) {
-        const std::vector<int> match = matchParentheses(t);
-        if (match[size_t(after)] < 0)
+        const int close = closingParenthesis(t, after);
+        if (close < 0)
             return BlockPart::Procedural;
-        after = nextSig(t, match[size_t(after)]);
+        after = nextSig(t, close);
     }
     return after < 0 ? BlockPart::Call : BlockPart::Procedural;
 }
@@ -1229,7 +1225,7 @@ std::optional<QList<AdaptedStatement>> splitBlock(const Tokens &t)
 QList<AdaptedStatement> OracleDialect::toPostgres(const QString &oracleSql)
 {
     Tokens tokens;
-    tokens.reserve(size_t(oracleSql.size() / 3) + 8);
+    tokens.reserve(size_t(oracleSql.size() / 2) + 8);
     tokenize(oracleSql, tokens);
     const int first = firstSig(tokens);
     if (kwAt(tokens, first, Kw::Begin)) {

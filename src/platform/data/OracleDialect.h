@@ -21,8 +21,10 @@ struct AdaptedStatement
 class OracleDialect
 {
 public:
-    // An anonymous block (BEGIN ... END;) becomes its statements in order;
-    // anything else is one statement.
+    // An anonymous block (BEGIN ... END;) becomes its statements in order,
+    // bare routine calls as CALL; a block with procedural code (DECLARE, IF,
+    // assignments, RAISE_APPLICATION_ERROR ...) comes back as one statement,
+    // untouched. Anything else is one statement.
     static QList<AdaptedStatement> toPostgres(const QString &oracleSql);
 };
 
