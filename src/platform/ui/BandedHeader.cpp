@@ -1,0 +1,209 @@
+#include "platform/ui/BandedHeader.h"
+
+#include "platform/ui/GridView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform::ui {
+
+namespace {
+
+// A raised cell: light edge top and left, dark edge bottom and right.
+void drawRaised(QPainter *p, const QRect &r, const QColor &background)
+{
+    p->fillRect(r, background);
+    p->setPen(background.lighter(125));
+    p->drawLine(r.topLeft(), r.topRight());
+    p->drawLine(r.topLeft(), r.bottomLeft());
+    p->setPen(background.darker(150));
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+    p->drawLine(r.topRight(), r.bottomRight());
+}
+
+void drawCaption(QPainter *p, const QRect &r, const QString &text, const GridStyle &style, Qt::Alignment align)
+{
+    if (text.isEmpty())
+        return;
+    p->setFont(style.font);
+    p->setPen(style.resolvedTextColor());
+    const QRect inner = r.adjusted(4, 0, -4, 0);
+    const QString shown = QFontMetrics(style.font).elidedText(text, Qt::ElideRight, inner.width());
+    p->drawText(inner, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+}
+
+} // namespace
+
+BandedHeader::BandedHeader(GridView *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setSectionsMovable(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setMinimumSectionSize(8);
+}
+
+int BandedHeader::bandRowHeight() const
+{
+    if (m_grid->bandCount() == 0)
+        return 0;
+    return QFontMetrics(m_grid->elementStyle(GridElement::BandHeader).font).height() + 8;
+}
+
+int BandedHeader::columnRowHeight() const
+{
+    return QFontMetrics(m_grid->elementStyle(GridElement::Header).font).height() + 8;
+}
+
+QSize BandedHeader::sizeHint() const
+{
+    return QSize(QHeaderView::sizeHint().width(), bandRowHeight() + columnRowHeight());
+}
+
+bool BandedHeader::inBandRow(const QPoint &pos) const
+{
+    return pos.y() < bandRowHeight();
+}
+
+QRect BandedHeader::bandRect(int band) const
+{
+    int left = INT_MAX;
+    int right = INT_MIN;
+    for (GridColumn *column : m_grid->visibleColumns()) {
+        if (column->band() != band)
+            continue;
+        const int x = sectionViewportPosition(column->modelColumn());
+        left = std::min(left, x);
+        right = std::max(right, x + sectionSize(column->modelColumn()));
+    }
+    if (left > right)
+        return {};
+    return QRect(left, 0, right - left, bandRowHeight());
+}
+
+void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    const GridStyle style = m_grid->elementStyle(GridElement::Header);
+    const QRect r = rect.adjusted(0, bandRowHeight(), 0, 0);
+    painter->save();
+    drawRaised(painter, r, style.background);
+    if (GridColumn *column = m_grid->columnForSection(logicalIndex))
+        drawCaption(painter, r, column->caption(), style, Qt::AlignLeft);
+    painter->restore();
+}
+
+void BandedHeader::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+
+    QPainter p(viewport());
+    // The area past the last column is left plain.
+    const int end = length() - offset();
+    if (end < viewport()->width())
+        p.fillRect(QRect(end, 0, viewport()->width() - end, viewport()->height()),
+                   m_grid->elementStyle(GridElement::Header).background);
+
+    const int bandHeight = bandRowHeight();
+    if (bandHeight == 0)
+        return;
+    const GridStyle sheetStyle = m_grid->elementStyle(GridElement::BandHeader);
+    // Columns outside every band get an empty band cell each.
+    for (GridColumn *column : m_grid->visibleColumns()) {
+        if (column->band() >= 0 && column->band() < m_grid->bandCount())
+            continue;
+        const int section = column->modelColumn();
+        drawRaised(&p, QRect(sectionViewportPosition(section), 0, sectionSize(section), bandHeight),
+                   sheetStyle.background);
+    }
+    for (int band = 0; band < m_grid->bandCount(); ++band) {
+        const QRect r = bandRect(band);
+        if (r.isEmpty())
+            continue;
+        const GridStyle *own = m_grid->bandHeaderStyle(band);
+        const GridStyle &style = own ? *own : sheetStyle;
+        drawRaised(&p, r, style.background);
+        drawCaption(&p, r, m_grid->bandCaption(band), style, Qt::AlignHCenter);
+    }
+}
+
+void BandedHeader::mousePressEvent(QMouseEvent *event)
+{
+    if (inBandRow(event->position().toPoint()))
+        return; // bands are not resized or clicked
+    QHeaderView::mousePressEvent(event);
+}
+
+void BandedHeader::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton && inBandRow(event->position().toPoint())) {
+        viewport()->unsetCursor();
+        return;
+    }
+    QHeaderView::mouseMoveEvent(event);
+}
+
+void BandedHeader::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (inBandRow(event->position().toPoint()))
+        return;
+    QHeaderView::mouseDoubleClickEvent(event);
+}
+
+GridFooter::GridFooter(GridView *grid) : QWidget(grid), m_grid(grid)
+{
+    setObjectName(QStringLiteral("footer"));
+}
+
+QSize GridFooter::sizeHint() const
+{
+    const int h = QFontMetrics(m_grid->elementStyle(GridElement::Footer).font).height() + 10;
+    return QSize(100, h);
+}
+
+QRect GridFooter::cellRect(int logicalSection) const
+{
+    const QHeaderView *header = m_grid->horizontalHeader();
+    return QRect(header->sectionViewportPosition(logicalSection), 0, header->sectionSize(logicalSection), height());
+}
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    const GridStyle style = m_grid->elementStyle(GridElement::Footer);
+    QPainter p(this);
+    p.fillRect(rect(), style.background);
+    p.setPen(style.background.darker(150));
+    p.drawLine(rect().topLeft(), rect().topRight());
+    p.setFont(style.font);
+    const QFontMetrics fm(style.font);
+    for (GridColumn *column : m_grid->visibleColumns()) {
+        if (column->summaryKind() == SummaryKind::None)
+            continue;
+        // A sunken box per summary, as footers of desktop grids have.
+        const QRect box = cellRect(column->modelColumn()).adjusted(1, 3, -2, -3);
+        if (box.right() < 0 || box.left() > width())
+            continue;
+        p.fillRect(box, style.background);
+        p.setPen(style.background.darker(160));
+        p.drawLine(box.topLeft(), box.topRight());
+        p.drawLine(box.topLeft(), box.bottomLeft());
+        p.setPen(style.background.lighter(130));
+        p.drawLine(box.bottomLeft(), box.bottomRight());
+        p.drawLine(box.topRight(), box.bottomRight());
+        const QString text = m_grid->footerText(column->fieldName());
+        Qt::Alignment align = column->alignment() & Qt::AlignHorizontal_Mask;
+        if (!align) {
+            const SummaryKind kind = column->summaryKind();
+            const QVariant v = m_grid->footerValue(column->fieldName());
+            const bool number = kind == SummaryKind::Sum || kind == SummaryKind::Count
+                || kind == SummaryKind::Average || v.typeId() == QMetaType::Double
+                || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+            align = number ? Qt::AlignRight : Qt::AlignLeft;
+        }
+        p.setPen(style.resolvedTextColor());
+        const QRect inner = box.adjusted(3, 0, -3, 0);
+        p.drawText(inner, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
+                   fm.elidedText(text, Qt::ElideRight, inner.width()));
+    }
+}
+
+} // namespace platform::ui

@@ -1,0 +1,935 @@
+#include "platform/ui/GridView.h"
+
+#include "platform/LocaleFormats.h"
+#include "platform/data/DisplayFormat.h"
+#include "platform/data/ModelRoles.h"
+#include "platform/ui/BandedHeader.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+namespace DisplayFormat = platform::data::DisplayFormat;
+
+const QColor kSelectedRowBackground(10, 36, 106);
+const QColor kGridLine(0xD8, 0xD6, 0xD0);
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDate(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+QDateTime toDateTime(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+}
+
+// Equal as values: numbers by number, everything else by text.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumber(a) || isNumber(b)) {
+        bool okA = false, okB = false;
+        const double x = a.toDouble(&okA);
+        const double y = b.toDouble(&okB);
+        if (okA && okB)
+            return x == y;
+    }
+    return a.toString() == b.toString();
+}
+
+// Plain text for a raw value when the column has no mask of its own.
+QString plainText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return DisplayFormat::generalFloat(v.toDouble());
+    case QMetaType::QDate:
+        return v.toDate().toString(LocaleFormats::shortDateFormat());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(LocaleFormats::shortDateFormat());
+        return dt.toString(LocaleFormats::shortDateFormat() + QStringLiteral(" HH:mm:ss"));
+    }
+    default:
+        return v.toString();
+    }
+}
+
+QString formatWith(const QString &mask, const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (isNumber(v))
+        return DisplayFormat::formatFloat(mask, v.toDouble());
+    if (isDate(v))
+        return DisplayFormat::formatDateTime(mask, toDateTime(v));
+    return v.toString();
+}
+
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(GridView *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const CellStyle style = m_grid->cellStyle(index);
+        const QRect cell = option.rect;
+        painter->save();
+        painter->fillRect(cell, style.background);
+        painter->setPen(kGridLine);
+        painter->drawLine(cell.topRight(), cell.bottomRight());
+        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+
+        GridColumn *column = m_grid->columnForSection(index.column());
+        const QRect content = cell.adjusted(3, 0, -4, -1);
+        const GridColumn::Kind kind = column ? column->kind() : GridColumn::Kind::Text;
+        if (kind == GridColumn::Kind::Image) {
+            const QIcon icon = column->imageFor(index.data(Qt::EditRole));
+            const int side = std::min(16, cell.height() - 2);
+            if (!icon.isNull())
+                icon.paint(painter, QRect(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side));
+        } else if (kind == GridColumn::Kind::CheckBox) {
+            QStyleOptionButton box;
+            const int side = std::min(13, cell.height() - 4);
+            box.rect = QRect(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side);
+            box.state = QStyle::State_Enabled
+                | (sameValue(index.data(Qt::EditRole), column->checkedValue()) ? QStyle::State_On : QStyle::State_Off);
+            const QWidget *w = option.widget;
+            (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, w);
+        } else {
+            const QString text = m_grid->displayText(index);
+            Qt::Alignment align = column ? column->alignment() & Qt::AlignHorizontal_Mask : Qt::Alignment();
+            if (!align)
+                align = isNumber(index.data(Qt::EditRole)) ? Qt::AlignRight : Qt::AlignLeft;
+            painter->setFont(style.font);
+            painter->setPen(style.textColor);
+            const QString shown = QFontMetrics(style.font).elidedText(text, Qt::ElideRight, content.width());
+            painter->drawText(content, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+        }
+
+        // The focused cell of the focused grid gets a dotted frame, so the
+        // column Enter moves to is visible.
+        if ((option.state & QStyle::State_HasFocus) && m_grid->hasFocus()) {
+            QPen pen(style.textColor, 1, Qt::DotLine);
+            painter->setPen(pen);
+            painter->drawRect(cell.adjusted(1, 1, -2, -2));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        GridColumn *column = m_grid->columnForSection(index.column());
+        return QSize(column ? column->width() : 80, m_grid->verticalHeader()->defaultSectionSize());
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        GridColumn *column = m_grid->columnForSection(index.column());
+        if (!column || column->kind() != GridColumn::Kind::CheckBox)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+                return false;
+            toggle(model, index, column);
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key != Qt::Key_Space && key != Qt::Key_Select)
+                return false;
+            toggle(model, index, column);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static void toggle(QAbstractItemModel *model, const QModelIndex &index, GridColumn *column)
+    {
+        const bool checked = sameValue(index.data(Qt::EditRole), column->checkedValue());
+        model->setData(index, checked ? column->uncheckedValue() : column->checkedValue(), Qt::EditRole);
+    }
+
+    GridView *m_grid;
+};
+
+GridStyle builtInStyle(GridElement element, const QPalette &palette, const QFont &font)
+{
+    GridStyle s;
+    s.font = font;
+    switch (element) {
+    case GridElement::Selection:
+    case GridElement::Inactive:
+        s.background = kSelectedRowBackground;
+        s.textColor = Qt::white;
+        break;
+    case GridElement::Footer:
+    case GridElement::Header:
+    case GridElement::BandHeader:
+    case GridElement::Indicator:
+        s.background = palette.color(QPalette::Button);
+        s.textColor = palette.color(QPalette::ButtonText);
+        break;
+    default:
+        s.background = palette.color(QPalette::Base);
+        s.textColor = palette.color(QPalette::Text);
+        break;
+    }
+    return s;
+}
+
+} // namespace
+
+// --- GridColumn -------------------------------------------------------------
+
+GridColumn::GridColumn(GridView *grid, const QString &fieldName) : QObject(grid), m_fieldName(fieldName)
+{
+}
+
+GridView *GridColumn::grid() const
+{
+    return static_cast<GridView *>(parent());
+}
+
+void GridColumn::changed(bool layout)
+{
+    grid()->columnChanged(this, layout);
+}
+
+void GridColumn::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    changed(false);
+}
+
+void GridColumn::setWidth(int width)
+{
+    m_width = std::max(width, 8);
+    changed(true);
+}
+
+void GridColumn::setVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    changed(true);
+}
+
+void GridColumn::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    changed(false);
+}
+
+void GridColumn::setDisplayFormat(const QString &mask)
+{
+    m_displayFormat = mask;
+    changed(false);
+}
+
+void GridColumn::setBand(int band)
+{
+    m_band = band;
+    changed(true);
+}
+
+void GridColumn::setSummary(SummaryKind kind, const QString &format)
+{
+    m_summaryKind = kind;
+    m_summaryFormat = format;
+    changed(false);
+}
+
+void GridColumn::setImages(const QHash<QString, QIcon> &images)
+{
+    m_kind = Kind::Image;
+    m_images = images;
+    changed(false);
+}
+
+void GridColumn::setCheckBox(const QVariant &checkedValue, const QVariant &uncheckedValue)
+{
+    m_kind = Kind::CheckBox;
+    m_checked = checkedValue;
+    m_unchecked = uncheckedValue;
+    changed(false);
+}
+
+QIcon GridColumn::imageFor(const QVariant &value) const
+{
+    return m_images.value(value.toString());
+}
+
+// --- GridView ---------------------------------------------------------------
+
+GridView::GridView(QWidget *parent)
+    : QTableView(parent)
+    , m_filter(new GridFilter(this))
+    , m_header(new BandedHeader(this))
+    , m_footer(new GridFooter(this))
+{
+    setHorizontalHeader(m_header);
+    m_footer->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(4);
+    setTabKeyNavigation(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new GridDelegate(this));
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    horizontalScrollBar()->setSingleStep(20);
+    QTableView::setModel(m_filter);
+
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, &GridView::invalidateFooter);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &GridView::invalidateFooter);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &GridView::invalidateFooter);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &GridView::invalidateFooter);
+    connect(m_filter, &QAbstractItemModel::dataChanged, this, &GridView::invalidateFooter);
+    connect(m_header, &QHeaderView::sectionResized, this, &GridView::sectionResized);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    applyRowHeight();
+}
+
+GridView::~GridView() = default;
+
+void GridView::setModel(QAbstractItemModel *model)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = model;
+    m_filter->setSourceModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &GridView::bindColumns);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &GridView::bindColumns);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &GridView::bindColumns);
+        connect(model, &QAbstractItemModel::columnsMoved, this, &GridView::bindColumns);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &GridView::bindColumns);
+    }
+    bindColumns();
+}
+
+// --- bands
+
+int GridView::addBand(const QString &caption, int width)
+{
+    Band added;
+    added.caption = caption;
+    m_bands.append(added);
+    const int band = int(m_bands.size()) - 1;
+    if (width > 0)
+        setBandWidth(band, width);
+    m_header->updateGeometry();
+    updateGeometries();
+    m_header->viewport()->update();
+    return band;
+}
+
+QString GridView::bandCaption(int band) const
+{
+    return band >= 0 && band < m_bands.size() ? m_bands[band].caption : QString();
+}
+
+void GridView::setBandCaption(int band, const QString &caption)
+{
+    if (band < 0 || band >= m_bands.size())
+        return;
+    m_bands[band].caption = caption;
+    m_header->viewport()->update();
+}
+
+int GridView::bandWidth(int band) const
+{
+    int width = 0;
+    for (GridColumn *column : m_columns) {
+        if (column->band() == band && isColumnShown(column))
+            width += column->width();
+    }
+    return width;
+}
+
+void GridView::setBandWidth(int band, int width)
+{
+    QList<GridColumn *> members;
+    int total = 0;
+    for (GridColumn *column : m_columns) {
+        if (column->band() == band && isColumnShown(column)) {
+            members.append(column);
+            total += column->width();
+        }
+    }
+    if (members.isEmpty() || total <= 0)
+        return;
+    int used = 0;
+    for (int i = 0; i < members.size(); ++i) {
+        GridColumn *column = members[i];
+        if (i + 1 < members.size()) {
+            column->m_width = std::max(8, int(std::lround(double(column->width()) * width / total)));
+            used += column->m_width;
+        } else {
+            column->m_width = std::max(8, width - used);
+        }
+    }
+    applyLayout();
+}
+
+bool GridView::isBandVisible(int band) const
+{
+    return band >= 0 && band < m_bands.size() && m_bands[band].visible;
+}
+
+void GridView::setBandVisible(int band, bool visible)
+{
+    if (band < 0 || band >= m_bands.size() || m_bands[band].visible == visible)
+        return;
+    m_bands[band].visible = visible;
+    applyLayout();
+}
+
+void GridView::setBandHeaderStyle(int band, const GridStyle &style)
+{
+    if (band < 0 || band >= m_bands.size())
+        return;
+    m_bands[band].hasStyle = true;
+    m_bands[band].style = style;
+    m_header->updateGeometry();
+    m_header->viewport()->update();
+}
+
+const GridStyle *GridView::bandHeaderStyle(int band) const
+{
+    if (band < 0 || band >= m_bands.size() || !m_bands[band].hasStyle)
+        return nullptr;
+    return &m_bands[band].style;
+}
+
+// --- columns
+
+GridColumn *GridView::addColumn(const QString &fieldName, const QString &caption, int band)
+{
+    auto *column = new GridColumn(this, fieldName);
+    column->m_caption = caption;
+    column->m_band = band;
+    m_columns.append(column);
+    bindColumns();
+    return column;
+}
+
+GridColumn *GridView::column(const QString &fieldName) const
+{
+    for (GridColumn *column : m_columns) {
+        if (column->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return nullptr;
+}
+
+bool GridView::isColumnShown(const GridColumn *column) const
+{
+    if (!column->isVisible() || column->modelColumn() < 0)
+        return false;
+    return column->band() < 0 || column->band() >= m_bands.size() || m_bands[column->band()].visible;
+}
+
+QList<GridColumn *> GridView::visibleColumns() const
+{
+    QList<GridColumn *> shown;
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (m_header->isSectionHidden(logical))
+            continue;
+        if (GridColumn *column = columnForSection(logical))
+            shown.append(column);
+    }
+    return shown;
+}
+
+GridColumn *GridView::columnForSection(int section) const
+{
+    if (section < 0)
+        return nullptr;
+    for (GridColumn *column : m_columns) {
+        if (column->modelColumn() == section)
+            return column;
+    }
+    return nullptr;
+}
+
+void GridView::bindColumns()
+{
+    QSet<int> taken;
+    for (GridColumn *column : std::as_const(m_columns)) {
+        int section = m_filter->sourceColumnOf(column->fieldName());
+        if (taken.contains(section))
+            section = -1; // one grid column per field
+        if (section >= 0)
+            taken.insert(section);
+        column->m_modelColumn = section;
+        if (column->m_caption.isEmpty() && section >= 0 && m_source)
+            column->m_caption = m_source->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    applyLayout();
+}
+
+void GridView::applyLayout()
+{
+    m_applyingLayout = true;
+    // Display order: band by band (columns outside bands last), each band's
+    // columns in the order they were added.
+    QList<GridColumn *> ordered = m_columns;
+    const int bands = int(m_bands.size());
+    std::stable_sort(ordered.begin(), ordered.end(), [bands](GridColumn *a, GridColumn *b) {
+        const auto rank = [bands](GridColumn *c) { return c->band() >= 0 && c->band() < bands ? c->band() : bands; };
+        return rank(a) < rank(b);
+    });
+    QSet<int> bound;
+    int visual = 0;
+    for (GridColumn *column : std::as_const(ordered)) {
+        const int section = column->modelColumn();
+        if (section < 0 || section >= m_header->count())
+            continue;
+        bound.insert(section);
+        m_header->moveSection(m_header->visualIndex(section), visual++);
+        const bool shown = isColumnShown(column);
+        m_header->setSectionHidden(section, !shown);
+        if (shown)
+            m_header->resizeSection(section, column->width());
+    }
+    for (int section = 0; section < m_header->count(); ++section) {
+        if (!bound.contains(section))
+            m_header->setSectionHidden(section, true);
+    }
+    m_applyingLayout = false;
+    invalidateFooter();
+    m_header->viewport()->update();
+    viewport()->update();
+    updateGeometries();
+}
+
+void GridView::columnChanged(GridColumn *column, bool layout)
+{
+    Q_UNUSED(column);
+    if (layout) {
+        applyLayout();
+    } else {
+        invalidateFooter();
+        m_header->viewport()->update();
+        viewport()->update();
+    }
+}
+
+void GridView::sectionResized(int section, int, int newSize)
+{
+    if (!m_applyingLayout) {
+        if (GridColumn *column = columnForSection(section))
+            column->m_width = newSize;
+    }
+    m_header->viewport()->update();
+    m_footer->update();
+}
+
+// --- position and values
+
+int GridView::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return -1;
+    return m_filter->mapToSource(current).row();
+}
+
+GridColumn *GridView::currentColumn() const
+{
+    return columnForSection(currentIndex().column());
+}
+
+void GridView::setCurrentCell(int viewRow, GridColumn *column)
+{
+    int section = column ? column->modelColumn() : -1;
+    if (section < 0) {
+        const QList<GridColumn *> shown = visibleColumns();
+        section = shown.isEmpty() ? 0 : shown.first()->modelColumn();
+    }
+    const QModelIndex index = m_filter->index(viewRow, section);
+    if (!index.isValid())
+        return;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (m_rowSelect)
+        flags |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(index, flags);
+    scrollTo(index);
+}
+
+QVariant GridView::value(int sourceRow, const QString &fieldName, int role) const
+{
+    if (!m_source)
+        return {};
+    const int section = m_filter->sourceColumnOf(fieldName);
+    if (section < 0)
+        return {};
+    return m_source->data(m_source->index(sourceRow, section), role);
+}
+
+QString GridView::displayText(const QModelIndex &viewIndex) const
+{
+    GridColumn *column = columnForSection(viewIndex.column());
+    if (column && !column->displayFormat().isEmpty()) {
+        const QVariant raw = viewIndex.data(Qt::EditRole);
+        if (isNumber(raw) || isDate(raw))
+            return formatWith(column->displayFormat(), raw);
+    }
+    return plainText(viewIndex.data(Qt::DisplayRole));
+}
+
+// --- footer
+
+void GridView::setFooterVisible(bool visible)
+{
+    if (m_footerVisible == visible)
+        return;
+    m_footerVisible = visible;
+    updateGeometries();
+}
+
+void GridView::invalidateFooter()
+{
+    m_footerDirty = true;
+    if (m_footerVisible)
+        m_footer->update();
+    Q_EMIT footerChanged();
+}
+
+void GridView::computeFooter() const
+{
+    if (!m_footerDirty)
+        return;
+    m_footerDirty = false;
+    m_footerValues.clear();
+    const int rows = m_filter->rowCount();
+    for (GridColumn *column : m_columns) {
+        const SummaryKind kind = column->summaryKind();
+        if (kind == SummaryKind::None || column->modelColumn() < 0)
+            continue;
+        if (kind == SummaryKind::Count) {
+            m_footerValues.insert(column, qlonglong(rows));
+            continue;
+        }
+        double sum = 0;
+        int numbers = 0;
+        QVariant best;
+        for (int row = 0; row < rows; ++row) {
+            const QVariant v = m_filter->index(row, column->modelColumn()).data(Qt::EditRole);
+            if (v.isNull())
+                continue;
+            if (kind == SummaryKind::Sum || kind == SummaryKind::Average) {
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (ok) {
+                    sum += d;
+                    ++numbers;
+                }
+                continue;
+            }
+            if (!best.isValid()) {
+                best = v;
+                continue;
+            }
+            const QPartialOrdering order = QVariant::compare(v, best);
+            if ((kind == SummaryKind::Min && order == QPartialOrdering::Less)
+                || (kind == SummaryKind::Max && order == QPartialOrdering::Greater))
+                best = v;
+        }
+        switch (kind) {
+        case SummaryKind::Sum: m_footerValues.insert(column, sum); break;
+        case SummaryKind::Average: m_footerValues.insert(column, numbers ? QVariant(sum / numbers) : QVariant()); break;
+        default: m_footerValues.insert(column, best); break;
+        }
+    }
+}
+
+QVariant GridView::footerValue(const QString &fieldName) const
+{
+    computeFooter();
+    return m_footerValues.value(column(fieldName));
+}
+
+QString GridView::footerText(const QString &fieldName) const
+{
+    GridColumn *c = column(fieldName);
+    if (!c)
+        return {};
+    const QVariant v = footerValue(fieldName);
+    if (v.isNull())
+        return {};
+    QString mask = c->summaryFormat();
+    if (mask.isEmpty() && c->summaryKind() != SummaryKind::Count)
+        mask = c->displayFormat();
+    if (mask.isEmpty())
+        return plainText(v);
+    return formatWith(mask, v);
+}
+
+// --- look
+
+void GridView::applyStyleSheet(const GridStyleSheet &sheet)
+{
+    m_sheet = sheet;
+    setFont(elementStyle(GridElement::Content).font);
+    m_header->setFont(elementStyle(GridElement::Header).font);
+    applyRowHeight();
+    m_header->updateGeometry();
+    updateGeometries();
+    m_header->viewport()->update();
+    viewport()->update();
+    m_footer->update();
+}
+
+GridStyle GridView::elementStyle(GridElement element) const
+{
+    if (const GridStyle *own = m_sheet.style(element))
+        return *own;
+    switch (element) {
+    case GridElement::ContentEven:
+    case GridElement::ContentOdd:
+        if (const GridStyle *content = m_sheet.style(GridElement::Content))
+            return *content;
+        break;
+    case GridElement::BandHeader:
+        if (const GridStyle *header = m_sheet.style(GridElement::Header))
+            return *header;
+        break;
+    case GridElement::Inactive:
+        if (const GridStyle *selection = m_sheet.style(GridElement::Selection))
+            return *selection;
+        break;
+    default:
+        break;
+    }
+    return builtInStyle(element, palette(), font());
+}
+
+void GridView::applyRowHeight()
+{
+    const int height = QFontMetrics(elementStyle(GridElement::Content).font).height() + 7;
+    verticalHeader()->setDefaultSectionSize(height);
+    verticalScrollBar()->setSingleStep(height);
+}
+
+void GridView::setCustomDrawCell(CustomDrawCell handler)
+{
+    m_customDraw = std::move(handler);
+    viewport()->update();
+}
+
+CellStyle GridView::cellStyle(const QModelIndex &viewIndex) const
+{
+    const GridStyle content = elementStyle(GridElement::Content);
+    CellStyle s{content.font, content.resolvedTextColor(), content.background};
+    // Rows counted from one: the first row is odd.
+    const GridElement band = (viewIndex.row() % 2 == 0) ? GridElement::ContentOdd : GridElement::ContentEven;
+    if (const GridStyle *alternate = m_sheet.style(band)) {
+        s.background = alternate->background;
+        s.textColor = alternate->resolvedTextColor();
+        s.font = alternate->font;
+    }
+
+    const bool selected = m_rowSelect ? selectionModel()->isRowSelected(viewIndex.row(), {})
+                                      : selectionModel()->isSelected(viewIndex);
+    if (selected) {
+        if (m_customDraw) {
+            s.textColor = Qt::white;
+            s.background = kSelectedRowBackground;
+            return s;
+        }
+        const QWidget *focus = QApplication::focusWidget();
+        const bool active = focus && (focus == this || isAncestorOf(focus));
+        const GridStyle sel = elementStyle(active ? GridElement::Selection : GridElement::Inactive);
+        s.background = sel.background;
+        s.textColor = sel.resolvedTextColor();
+        return s;
+    }
+    if (m_customDraw) {
+        GridColumn *column = columnForSection(viewIndex.column());
+        m_customDraw(m_filter->mapToSource(viewIndex).row(), column ? column->fieldName() : QString(), s);
+    }
+    return s;
+}
+
+// --- options
+
+void GridView::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                 | QAbstractItemView::AnyKeyPressed);
+}
+
+void GridView::setRowSelect(bool rowSelect)
+{
+    m_rowSelect = rowSelect;
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    viewport()->update();
+}
+
+// --- keyboard and focus
+
+void GridView::moveToNextColumn()
+{
+    const QList<GridColumn *> shown = visibleColumns();
+    if (shown.isEmpty() || m_filter->rowCount() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    int next = 0;
+    if (current.isValid()) {
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown[i]->modelColumn() == current.column()) {
+                next = (i + 1) % int(shown.size());
+                break;
+            }
+        }
+    }
+    setCurrentCell(row, shown[next]);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        moveToNextColumn();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (m_rowSelect && (cursorAction == MoveHome || cursorAction == MoveEnd)) {
+        const int rows = m_filter->rowCount();
+        if (rows == 0)
+            return {};
+        int section = currentIndex().column();
+        if (section < 0 || m_header->isSectionHidden(section)) {
+            const QList<GridColumn *> shown = visibleColumns();
+            section = shown.isEmpty() ? 0 : shown.first()->modelColumn();
+        }
+        return m_filter->index(cursorAction == MoveHome ? 0 : rows - 1, section);
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GridView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void GridView::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() || !previous.isValid()) {
+        viewport()->update();
+        Q_EMIT currentRowChanged(current.isValid() ? m_filter->mapToSource(current).row() : -1);
+    }
+}
+
+// The footer sits between the rows and the horizontal scroll bar: the
+// table's geometry is laid out as usual, then the viewport gives up its
+// bottom strip to the footer and the scroll ranges follow the smaller
+// viewport.
+void GridView::updateGeometries()
+{
+    if (m_inGeometry)
+        return;
+    m_inGeometry = true;
+    QTableView::updateGeometries();
+
+    const int footerHeight = m_footerVisible ? m_footer->sizeHint().height() : 0;
+    QMargins margins = viewportMargins();
+    if (margins.bottom() != footerHeight) {
+        margins.setBottom(footerHeight);
+        setViewportMargins(margins);
+    }
+    if (footerHeight > 0) {
+        for (int pass = 0; pass < 3; ++pass) {
+            const QSize before = viewport()->size();
+            QScrollBar *v = verticalScrollBar();
+            v->setPageStep(before.height());
+            v->setRange(0, std::max(0, verticalHeader()->length() - before.height()));
+            QScrollBar *h = horizontalScrollBar();
+            h->setPageStep(before.width());
+            h->setRange(0, std::max(0, m_header->length() - before.width()));
+            if (viewport()->size() == before)
+                break;
+        }
+        const QRect vg = viewport()->geometry();
+        if (!m_header->isHidden())
+            m_header->setGeometry(vg.left(), vg.top() - margins.top(), vg.width(), margins.top());
+        if (!verticalHeader()->isHidden())
+            verticalHeader()->setGeometry(vg.left() - margins.left(), vg.top(), margins.left(), vg.height());
+        m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), footerHeight);
+        m_footer->show();
+        m_footer->raise();
+    } else {
+        m_footer->hide();
+    }
+    m_inGeometry = false;
+}
+
+} // namespace platform::ui

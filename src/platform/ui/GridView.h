@@ -1,0 +1,243 @@
+#pragma once
+
+#include "platform/ui/GridFilter.h"
+#include "platform/ui/GridStyles.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+
+namespace platform::ui {
+
+class BandedHeader;
+class GridFooter;
+class GridView;
+
+// What a footer cell sums up over the rows the grid shows.
+enum class SummaryKind { None, Sum, Count, Min, Max, Average };
+
+// The look of one cell as the per-cell drawing callback may change it.
+struct CellStyle
+{
+    QFont font;
+    QColor textColor;
+    QColor background;
+};
+
+// A grid column, bound to a model column by field name (case-insensitive).
+// Owned by its grid; found with grid->findChild<GridColumn *>(name) when
+// given an object name.
+class GridColumn : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Text, Image, CheckBox };
+
+    const QString &fieldName() const { return m_fieldName; }
+    // The model column it shows; -1 while the model has no such field.
+    int modelColumn() const { return m_modelColumn; }
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+
+    int width() const { return m_width; }
+    void setWidth(int width);
+
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible);
+
+    // Unset, numbers are right-aligned and everything else left-aligned.
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+
+    // Mask for numbers ("#,##0.00") or dates ("dd/mm/yyyy"); empty shows the
+    // model's display text.
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &mask);
+
+    // Band of a banded grid (-1: none).
+    int band() const { return m_band; }
+    void setBand(int band);
+
+    // Footer summary; the format is a number mask ("0", "#,##0.00"), empty
+    // for the column's display format.
+    void setSummary(SummaryKind kind, const QString &format = {});
+    SummaryKind summaryKind() const { return m_summaryKind; }
+    QString summaryFormat() const { return m_summaryFormat; }
+
+    // Image column: the cell shows the icon its value (as text) maps to.
+    void setImages(const QHash<QString, QIcon> &images);
+    // Check-box column, editable even in a read-only grid: a click or Space
+    // writes the other value through the model's EditRole.
+    void setCheckBox(const QVariant &checkedValue, const QVariant &uncheckedValue);
+    Kind kind() const { return m_kind; }
+    QIcon imageFor(const QVariant &value) const;
+    QVariant checkedValue() const { return m_checked; }
+    QVariant uncheckedValue() const { return m_unchecked; }
+
+    GridView *grid() const;
+
+private:
+    friend class GridView;
+    GridColumn(GridView *grid, const QString &fieldName);
+    void changed(bool layout);
+
+    QString m_fieldName;
+    QString m_caption;
+    int m_modelColumn = -1;
+    int m_width = 80;
+    bool m_visible = true;
+    Qt::Alignment m_alignment;
+    QString m_displayFormat;
+    int m_band = -1;
+    SummaryKind m_summaryKind = SummaryKind::None;
+    QString m_summaryFormat;
+    Kind m_kind = Kind::Text;
+    QHash<QString, QIcon> m_images;
+    QVariant m_checked;
+    QVariant m_unchecked;
+};
+
+// The module's table grid: plain or banded (captioned bands over groups of
+// columns), columns bound by field name, footer summaries, a style sheet,
+// an optional per-cell drawing callback and its own filter on top of the
+// model. The grid reads any item model through the roles of
+// platform/data/ModelRoles.h.
+//
+// Keyboard: Enter moves to the next column and from the last one wraps to
+// the first of the same row; arrows, Page Up/Down move as usual; in a grid
+// that selects whole rows Home/End go to the first/last row. Tab leaves the
+// grid.
+class GridView : public QTableView
+{
+    Q_OBJECT
+public:
+    // Called for every cell of a row that is not selected: the source-model
+    // row, the column's field name, and the style to change.
+    using CustomDrawCell = std::function<void(int row, const QString &fieldName, CellStyle &style)>;
+
+    explicit GridView(QWidget *parent = nullptr);
+    ~GridView() override;
+
+    // The grid shows the model through its own filter (filter()).
+    void setModel(QAbstractItemModel *model) override;
+    QAbstractItemModel *sourceModel() const { return m_source; }
+    GridFilter *filter() const { return m_filter; }
+
+    // Bands. A grid with at least one band is banded.
+    int addBand(const QString &caption = {}, int width = -1);
+    int bandCount() const { return int(m_bands.size()); }
+    QString bandCaption(int band) const;
+    void setBandCaption(int band, const QString &caption);
+    // Width of the visible columns of a band together; setting it scales
+    // them, the last one taking the rounding.
+    int bandWidth(int band) const;
+    void setBandWidth(int band, int width);
+    bool isBandVisible(int band) const;
+    void setBandVisible(int band, bool visible);
+    // A look of its own for one band's header (instead of the sheet's).
+    void setBandHeaderStyle(int band, const GridStyle &style);
+    const GridStyle *bandHeaderStyle(int band) const;
+
+    // Columns, in display order within their bands.
+    GridColumn *addColumn(const QString &fieldName, const QString &caption = {}, int band = -1);
+    GridColumn *column(const QString &fieldName) const;
+    GridColumn *columnAt(int index) const { return m_columns.value(index); }
+    const QList<GridColumn *> &columns() const { return m_columns; }
+    // Visible grid columns in display order.
+    QList<GridColumn *> visibleColumns() const;
+
+    // Focus: the source row of the current row (-1 when none) and column.
+    int currentRow() const;
+    GridColumn *currentColumn() const;
+    void setCurrentCell(int viewRow, GridColumn *column);
+    // Grid column shown in a view column, and the reverse.
+    GridColumn *columnForSection(int section) const;
+
+    QVariant value(int sourceRow, const QString &fieldName, int role = Qt::EditRole) const;
+    // The text a cell shows (display format applied).
+    QString displayText(const QModelIndex &viewIndex) const;
+
+    // Footer
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const { return m_footerVisible; }
+    QVariant footerValue(const QString &fieldName) const;
+    QString footerText(const QString &fieldName) const;
+
+    // Look
+    void applyStyleSheet(const GridStyleSheet &sheet);
+    const GridStyleSheet &gridStyleSheet() const { return m_sheet; }
+    // The style of an element: the sheet's, or the grid's built-in one.
+    GridStyle elementStyle(GridElement element) const;
+
+    void setCustomDrawCell(CustomDrawCell handler);
+    bool hasCustomDrawCell() const { return bool(m_customDraw); }
+    // The style a cell is drawn with (sheet, selection, callback).
+    CellStyle cellStyle(const QModelIndex &viewIndex) const;
+
+    // Options
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+    void setRowSelect(bool rowSelect);
+    bool isRowSelect() const { return m_rowSelect; }
+
+    BandedHeader *bandedHeader() const { return m_header; }
+    GridFooter *footer() const { return m_footer; }
+
+    // Enter in the grid: the next column, wrapping to the first.
+    void moveToNextColumn();
+
+Q_SIGNALS:
+    // The current row moved (source-model row, -1 when none).
+    void currentRowChanged(int sourceRow);
+    void footerChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void updateGeometries() override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    friend class GridColumn;
+    friend class GridFooter;
+    struct Band
+    {
+        QString caption;
+        bool visible = true;
+        bool hasStyle = false;
+        GridStyle style;
+    };
+
+    void bindColumns();
+    void applyLayout();
+    void columnChanged(GridColumn *column, bool layout);
+    void sectionResized(int section, int oldSize, int newSize);
+    bool isColumnShown(const GridColumn *column) const;
+    void invalidateFooter();
+    void computeFooter() const;
+    void applyRowHeight();
+
+    QPointer<QAbstractItemModel> m_source;
+    GridFilter *m_filter;
+    BandedHeader *m_header;
+    GridFooter *m_footer;
+    QList<Band> m_bands;
+    QList<GridColumn *> m_columns;
+    GridStyleSheet m_sheet;
+    CustomDrawCell m_customDraw;
+    bool m_readOnly = true;
+    bool m_rowSelect = true;
+    bool m_footerVisible = false;
+    bool m_inGeometry = false;
+    bool m_applyingLayout = false;
+    mutable bool m_footerDirty = true;
+    mutable QHash<GridColumn *, QVariant> m_footerValues;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,620 @@
+// The module's grid over a plain item model: keyboard, columns bound by
+// field name, bands, footer summaries, its own filter, drawing.
+
+#include "connection/TGlobal_Library.h"
+#include "platform/data/ModelRoles.h"
+#include "platform/ui/BandedHeader.h"
+#include "platform/ui/GridView.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using platform::data::FieldNameRole;
+using platform::ui::CellStyle;
+using platform::ui::FilterOperator;
+using platform::ui::GridColumn;
+using platform::ui::GridView;
+using platform::ui::SummaryKind;
+
+Q_DECLARE_METATYPE(FilterOperator)
+Q_DECLARE_METATYPE(SummaryKind)
+
+namespace {
+
+struct Row
+{
+    int codigo;
+    QString nome;
+    double valor;
+    QString tipo;
+    QString ativo;
+    QDate data;
+};
+
+const QList<Row> kRows = {
+    {12, QStringLiteral("Mercado Silva"), 100.5, QStringLiteral("A"), QStringLiteral("S"), QDate(2024, 2, 1)},
+    {112, QStringLiteral("Padaria Central"), 20.25, QStringLiteral("M"), QStringLiteral("N"), QDate(2024, 2, 2)},
+    {120, QStringLiteral("SILVA & FILHOS"), 3.0, QStringLiteral("B"), QStringLiteral("S"), QDate(2024, 2, 1)},
+    {5, QStringLiteral("Açougue Boi Bom"), 1000.0, QStringLiteral("M"), QStringLiteral("S"), QDate()},
+    {21, QStringLiteral("Empório 21"), 0.75, QStringLiteral("L"), QStringLiteral("N"), QDate(2024, 3, 10)},
+};
+
+const QStringList kFields = {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR"),
+                             QStringLiteral("TIPO"), QStringLiteral("ATIVO"), QStringLiteral("DATA")};
+
+// A model as the data layer exposes one: field names in the header, raw
+// values in the cells.
+std::unique_ptr<QStandardItemModel> makeModel()
+{
+    auto model = std::make_unique<QStandardItemModel>(0, int(kFields.size()));
+    for (int c = 0; c < kFields.size(); ++c) {
+        model->setHeaderData(c, Qt::Horizontal, kFields[c], FieldNameRole);
+        model->setHeaderData(c, Qt::Horizontal, kFields[c].toLower(), Qt::DisplayRole);
+    }
+    for (const Row &r : kRows) {
+        QList<QStandardItem *> items;
+        for (const QVariant &v : {QVariant(r.codigo), QVariant(r.nome), QVariant(r.valor), QVariant(r.tipo),
+                                  QVariant(r.ativo), r.data.isValid() ? QVariant(r.data) : QVariant()}) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+// The codes of the rows the grid shows, top to bottom.
+QList<int> shownCodes(const GridView &grid)
+{
+    QList<int> codes;
+    const int section = grid.column(QStringLiteral("CODIGO"))->modelColumn();
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        codes << grid.model()->index(row, section).data(Qt::EditRole).toInt();
+    return codes;
+}
+
+QColor pixelAt(GridView &grid, const QModelIndex &index, int dx = 1)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect r = grid.visualRect(index);
+    return image.pixelColor(r.left() + dx, r.center().y());
+}
+
+} // namespace
+
+class TestGridView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void enterWalksTheColumnsAndWrapsInTheSameRow_data();
+    void enterWalksTheColumnsAndWrapsInTheSameRow();
+    void navigationKeys_data();
+    void navigationKeys();
+    void tabLeavesTheGrid();
+
+    void columnsBindByFieldNameInAnyCase();
+    void columnsAddedShownAndHiddenAtRunTime();
+    void fiftyColumnsAtRunTime();
+    void bandsSpanTheirColumnsAndFollowWidths();
+
+    void footerSummaries_data();
+    void footerSummaries();
+    void footerFollowsModelChangesAndFilter();
+    void lastRowStaysReachableAboveTheFooter();
+
+    void filterOperators_data();
+    void filterOperators();
+    void filterAppliesOnTopOfTheModelsOwnRows();
+    void filterUpdateRefiltersOnce();
+
+    void customDrawColoursARowAndSelectionWins();
+    void styleSheetAlternatesRows();
+    void checkBoxColumnWritesThroughTheModel();
+    void imageColumnShowsTheMappedIcon();
+    void displayFormatOfAColumn();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QStandardItemModel> m_model;
+    GridView *m_grid = nullptr;
+    QLineEdit *m_after = nullptr;
+};
+
+void TestGridView::init()
+{
+    m_model = makeModel();
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_grid = new GridView(m_window.get());
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_after = new QLineEdit(m_window.get());
+    layout->addWidget(m_grid);
+    layout->addWidget(m_after);
+    m_grid->setModel(m_model.get());
+    m_grid->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
+    m_grid->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    m_grid->addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"));
+    m_grid->addColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo"));
+    m_window->resize(600, 300);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestGridView::cleanup()
+{
+    m_window.reset();
+    m_model.reset();
+    m_grid = nullptr;
+}
+
+void TestGridView::enterWalksTheColumnsAndWrapsInTheSameRow_data()
+{
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QStringList>("expected"); // current column after each Enter
+
+    QTest::newRow("all columns") << QString()
+                                 << QStringList{"NOME", "VALOR", "TIPO", "CODIGO", "NOME"};
+    QTest::newRow("hidden column skipped") << QStringLiteral("VALOR")
+                                           << QStringList{"NOME", "TIPO", "CODIGO", "NOME"};
+}
+
+void TestGridView::enterWalksTheColumnsAndWrapsInTheSameRow()
+{
+    QFETCH(QString, hidden);
+    QFETCH(QStringList, expected);
+    if (!hidden.isEmpty())
+        m_grid->column(hidden)->setVisible(false);
+    m_grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->setCurrentCell(2, m_grid->column(QStringLiteral("CODIGO")));
+
+    for (const QString &field : expected) {
+        QTest::keyClick(m_grid, Qt::Key_Return);
+        QCOMPARE(m_grid->currentColumn()->fieldName(), field);
+        QCOMPARE(m_grid->currentIndex().row(), 2);
+        QCOMPARE(QApplication::focusWidget(), m_grid);
+    }
+    // The whole row stays selected.
+    QVERIFY(m_grid->selectionModel()->isRowSelected(2, {}));
+}
+
+void TestGridView::navigationKeys_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expectedRow");
+
+    QTest::newRow("down") << 1 << int(Qt::Key_Down) << 0 << 2;
+    QTest::newRow("up") << 1 << int(Qt::Key_Up) << 0 << 0;
+    QTest::newRow("down at the last row stays") << 4 << int(Qt::Key_Down) << 0 << 4;
+    QTest::newRow("end") << 1 << int(Qt::Key_End) << 0 << 4;
+    QTest::newRow("home") << 3 << int(Qt::Key_Home) << 0 << 0;
+    QTest::newRow("ctrl+end") << 0 << int(Qt::Key_End) << int(Qt::ControlModifier) << 4;
+    QTest::newRow("page down") << 0 << int(Qt::Key_PageDown) << 0 << 4;
+    QTest::newRow("page up") << 4 << int(Qt::Key_PageUp) << 0 << 0;
+}
+
+void TestGridView::navigationKeys()
+{
+    QFETCH(int, startRow);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expectedRow);
+    m_grid->setFocus();
+    m_grid->setCurrentCell(startRow, m_grid->column(QStringLiteral("NOME")));
+    QTest::keyClick(m_grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_grid->currentIndex().row(), expectedRow);
+    QVERIFY(m_grid->selectionModel()->isRowSelected(expectedRow, {}));
+    QCOMPARE(m_grid->currentRow(), expectedRow); // unfiltered: view row = model row
+}
+
+void TestGridView::tabLeavesTheGrid()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentCell(0, m_grid->column(QStringLiteral("CODIGO")));
+    QTest::keyClick(m_grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_after);
+}
+
+void TestGridView::columnsBindByFieldNameInAnyCase()
+{
+    GridColumn *nome = m_grid->column(QStringLiteral("nome"));
+    QVERIFY(nome);
+    QCOMPARE(nome->modelColumn(), 1);
+    // Model columns no grid column asks for are not shown.
+    const QStringList shown = [this] {
+        QStringList names;
+        for (GridColumn *c : m_grid->visibleColumns())
+            names << c->fieldName();
+        return names;
+    }();
+    QCOMPARE(shown, (QStringList{"CODIGO", "NOME", "VALOR", "TIPO"}));
+    QVERIFY(m_grid->horizontalHeader()->isSectionHidden(4));
+    QVERIFY(m_grid->horizontalHeader()->isSectionHidden(5));
+    // A grid column may name the field in lower case; a caption left empty
+    // comes from the model's header.
+    GridColumn *data = m_grid->addColumn(QStringLiteral("data"));
+    QCOMPARE(data->modelColumn(), 5);
+    QCOMPARE(data->caption(), QStringLiteral("data"));
+}
+
+void TestGridView::columnsAddedShownAndHiddenAtRunTime()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    GridColumn *ativo = m_grid->addColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"));
+    QVERIFY(!header->isSectionHidden(ativo->modelColumn()));
+    QCOMPARE(header->visualIndex(ativo->modelColumn()), 4); // after the four declared before it
+    QCOMPARE(m_grid->visibleColumns().last(), ativo);
+
+    ativo->setCaption(QStringLiteral("Situação"));
+    QCOMPARE(m_grid->columnForSection(ativo->modelColumn())->caption(), QStringLiteral("Situação"));
+
+    ativo->setVisible(false);
+    QVERIFY(header->isSectionHidden(ativo->modelColumn()));
+    QVERIFY(!m_grid->visibleColumns().contains(ativo));
+    ativo->setVisible(true);
+    QVERIFY(!header->isSectionHidden(ativo->modelColumn()));
+    QCOMPARE(header->sectionSize(ativo->modelColumn()), ativo->width());
+
+    // A column whose field the model does not have yet is bound once it comes.
+    GridColumn *extra = m_grid->addColumn(QStringLiteral("EXTRA"), QStringLiteral("Extra"));
+    QCOMPARE(extra->modelColumn(), -1);
+    QVERIFY(!m_grid->visibleColumns().contains(extra));
+    m_model->insertColumn(m_model->columnCount());
+    m_model->setHeaderData(m_model->columnCount() - 1, Qt::Horizontal, QStringLiteral("EXTRA"), FieldNameRole);
+    QCOMPARE(extra->modelColumn(), m_model->columnCount() - 1);
+    QVERIFY(m_grid->visibleColumns().contains(extra));
+}
+
+void TestGridView::fiftyColumnsAtRunTime()
+{
+    QStandardItemModel wide(3, 50);
+    for (int c = 0; c < 50; ++c)
+        wide.setHeaderData(c, Qt::Horizontal, QStringLiteral("COL%1").arg(c), FieldNameRole);
+    GridView grid;
+    grid.setModel(&wide);
+    for (int c = 49; c >= 0; --c) // declared in reverse: the grid's order wins over the model's
+        grid.addColumn(QStringLiteral("COL%1").arg(c), QStringLiteral("Coluna %1").arg(c))->setWidth(40);
+    QCOMPARE(grid.visibleColumns().size(), 50);
+    QCOMPARE(grid.visibleColumns().first()->fieldName(), QStringLiteral("COL49"));
+    QCOMPARE(grid.horizontalHeader()->logicalIndex(0), 49);
+    for (int c = 0; c < 50; c += 2)
+        grid.column(QStringLiteral("COL%1").arg(c))->setVisible(false);
+    QCOMPARE(grid.visibleColumns().size(), 25);
+    QCOMPARE(grid.horizontalHeader()->length(), 25 * 40);
+}
+
+void TestGridView::bandsSpanTheirColumnsAndFollowWidths()
+{
+    GridView grid;
+    grid.setModel(m_model.get());
+    const int first = grid.addBand(QStringLiteral("Cliente"));
+    const int second = grid.addBand(QStringLiteral("Valores"));
+    // Declared out of band order: the grid groups them by band.
+    grid.addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), second)->setWidth(100);
+    grid.addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), first)->setWidth(60);
+    grid.addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), first)->setWidth(140);
+    grid.addColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo"), second)->setWidth(50);
+    grid.resize(500, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    QStringList order;
+    for (GridColumn *c : grid.visibleColumns())
+        order << c->fieldName();
+    QCOMPARE(order, (QStringList{"CODIGO", "NOME", "VALOR", "TIPO"}));
+
+    auto *header = grid.bandedHeader();
+    QVERIFY(header->bandRowHeight() > 0);
+    QCOMPARE(header->height(), header->bandRowHeight() + header->columnRowHeight());
+    QCOMPARE(header->bandRect(first), QRect(0, 0, 200, header->bandRowHeight()));
+    QCOMPARE(header->bandRect(second), QRect(200, 0, 150, header->bandRowHeight()));
+
+    grid.setBandWidth(first, 280);
+    QCOMPARE(grid.bandWidth(first), 280);
+    QCOMPARE(header->bandRect(second).left(), 280);
+    QVERIFY(grid.column(QStringLiteral("NOME"))->width() > grid.column(QStringLiteral("CODIGO"))->width());
+
+    grid.column(QStringLiteral("NOME"))->setVisible(false);
+    QCOMPARE(header->bandRect(first).width(), grid.column(QStringLiteral("CODIGO"))->width());
+
+    grid.setBandVisible(second, false);
+    QVERIFY(header->bandRect(second).isEmpty());
+    QVERIFY(header->isSectionHidden(grid.column(QStringLiteral("VALOR"))->modelColumn()));
+    QVERIFY(grid.column(QStringLiteral("VALOR"))->isVisible()); // the column keeps its own setting
+    grid.setBandVisible(second, true);
+    QVERIFY(!header->isSectionHidden(grid.column(QStringLiteral("VALOR"))->modelColumn()));
+
+    // A click on a band does not resize or select anything.
+    const QRect band = header->bandRect(first);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, band.center());
+    QCOMPARE(grid.bandWidth(first), grid.column(QStringLiteral("CODIGO"))->width());
+}
+
+void TestGridView::footerSummaries_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<SummaryKind>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("sum") << "VALOR" << SummaryKind::Sum << "#,##0.00" << "1.124,50";
+    QTest::newRow("count") << "NOME" << SummaryKind::Count << "0" << "5";
+    QTest::newRow("min") << "VALOR" << SummaryKind::Min << "0.00" << "0,75";
+    QTest::newRow("max") << "CODIGO" << SummaryKind::Max << "0" << "120";
+    QTest::newRow("average") << "VALOR" << SummaryKind::Average << "0.000" << "224,900";
+    QTest::newRow("min of dates skips nulls") << "DATA" << SummaryKind::Min << "dd/mm/yyyy" << "01/02/2024";
+    QTest::newRow("count with a text") << "NOME" << SummaryKind::Count << "0 'clientes'" << "5 clientes";
+}
+
+void TestGridView::footerSummaries()
+{
+    QFETCH(QString, field);
+    QFETCH(SummaryKind, kind);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    GridColumn *column = m_grid->column(field);
+    if (!column)
+        column = m_grid->addColumn(field);
+    column->setSummary(kind, format);
+    QCOMPARE(m_grid->footerText(field), expected);
+}
+
+void TestGridView::footerFollowsModelChangesAndFilter()
+{
+    m_grid->setFooterVisible(true);
+    m_grid->column(QStringLiteral("VALOR"))->setSummary(SummaryKind::Sum, QStringLiteral("#,##0.00"));
+    m_grid->column(QStringLiteral("NOME"))->setSummary(SummaryKind::Count, QStringLiteral("0"));
+    QCOMPARE(m_grid->footerText(QStringLiteral("VALOR")), QStringLiteral("1.124,50"));
+
+    m_model->item(0, 2)->setData(200.5, Qt::EditRole);
+    QCOMPARE(m_grid->footerText(QStringLiteral("VALOR")), QStringLiteral("1.224,50"));
+
+    m_model->appendRow({new QStandardItem, new QStandardItem, new QStandardItem});
+    m_model->item(5, 2)->setData(0.5, Qt::EditRole);
+    QCOMPARE(m_grid->footerText(QStringLiteral("VALOR")), QStringLiteral("1.225,00"));
+    QCOMPARE(m_grid->footerText(QStringLiteral("NOME")), QStringLiteral("6"));
+
+    m_model->removeRow(3); // 1000,00
+    QCOMPARE(m_grid->footerText(QStringLiteral("VALOR")), QStringLiteral("225,00"));
+
+    m_grid->filter()->addCriterion(QStringLiteral("TIPO"), FilterOperator::Equal, QStringLiteral("A"));
+    QCOMPARE(m_grid->footerText(QStringLiteral("VALOR")), QStringLiteral("200,50"));
+    QCOMPARE(m_grid->footerText(QStringLiteral("NOME")), QStringLiteral("1"));
+    m_grid->filter()->setActive(false);
+    QCOMPARE(m_grid->footerText(QStringLiteral("NOME")), QStringLiteral("5"));
+
+    // The footer is drawn under the rows, in the sheet's footer colour.
+    QVERIFY(m_grid->footer()->isVisible());
+    QCOMPARE(m_grid->footer()->geometry().top(), m_grid->viewport()->geometry().bottom() + 1);
+}
+
+void TestGridView::lastRowStaysReachableAboveTheFooter()
+{
+    for (int i = 0; i < 40; ++i)
+        m_model->appendRow({new QStandardItem(QString::number(1000 + i))});
+    m_grid->setFooterVisible(true);
+    m_grid->column(QStringLiteral("NOME"))->setSummary(SummaryKind::Count);
+    m_window->resize(300, 220); // narrow and short: both scroll bars
+    QTest::qWait(20);
+    QVERIFY(m_grid->verticalScrollBar()->maximum() > 0);
+    m_grid->scrollToBottom();
+    const QModelIndex last = m_grid->model()->index(m_grid->model()->rowCount() - 1, 1);
+    const QRect r = m_grid->visualRect(last);
+    QVERIFY2(r.bottom() < m_grid->viewport()->height(), "last row hidden behind the footer");
+    QCOMPARE(m_grid->footer()->geometry().top(), m_grid->viewport()->geometry().bottom() + 1);
+
+    // Footer cells move with the columns when the grid scrolls sideways.
+    const int section = m_grid->column(QStringLiteral("NOME"))->modelColumn();
+    const int before = m_grid->footer()->cellRect(section).left();
+    QVERIFY(m_grid->horizontalScrollBar()->maximum() > 0);
+    m_grid->horizontalScrollBar()->setValue(30);
+    QCOMPARE(m_grid->footer()->cellRect(section).left(), before - 30);
+    QCOMPARE(m_grid->footer()->cellRect(section).left(), m_grid->horizontalHeader()->sectionViewportPosition(section));
+}
+
+void TestGridView::filterOperators_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<FilterOperator>("op");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<QList<int>>("expected");
+
+    const QVariant twelve(QStringLiteral("12"));
+    QTest::newRow("number equal 12 is only 12") << "CODIGO" << FilterOperator::Equal << twelve << false << QList<int>{12};
+    QTest::newRow("number like %12% contains") << "CODIGO" << FilterOperator::Like << QVariant("%12%") << false
+                                              << QList<int>{12, 112, 120};
+    QTest::newRow("number like 12 without wildcards") << "CODIGO" << FilterOperator::Like << twelve << false
+                                                      << QList<int>{12};
+    QTest::newRow("number like 12% starts with") << "CODIGO" << FilterOperator::Like << QVariant("12%") << false
+                                                 << QList<int>{12, 120};
+    QTest::newRow("number like _2 one character") << "CODIGO" << FilterOperator::Like << QVariant("_2") << false
+                                                  << QList<int>{12};
+    QTest::newRow("number equal 012 and 12,0") << "CODIGO" << FilterOperator::Equal << QVariant("12,0") << false
+                                               << QList<int>{12};
+    QTest::newRow("number equal to a text matches nothing") << "CODIGO" << FilterOperator::Equal << QVariant("abc")
+                                                            << false << QList<int>{};
+    QTest::newRow("number not equal") << "CODIGO" << FilterOperator::NotEqual << twelve << false
+                                      << QList<int>{112, 120, 5, 21};
+    QTest::newRow("number greater") << "CODIGO" << FilterOperator::Greater << QVariant("20") << false
+                                    << QList<int>{112, 120, 21};
+    QTest::newRow("decimal less or equal with comma") << "VALOR" << FilterOperator::LessEqual << QVariant("20,25")
+                                                      << false << QList<int>{112, 120, 21};
+    QTest::newRow("text like, case kept") << "NOME" << FilterOperator::Like << QVariant("%Silva%") << false
+                                          << QList<int>{12};
+    QTest::newRow("text like, case ignored") << "NOME" << FilterOperator::Like << QVariant("%silva%") << true
+                                             << QList<int>{12, 120};
+    QTest::newRow("text like with accents") << "NOME" << FilterOperator::Like << QVariant("açougue%") << true
+                                            << QList<int>{5};
+    QTest::newRow("text equal, case ignored") << "TIPO" << FilterOperator::Equal << QVariant("m") << true
+                                              << QList<int>{112, 5};
+    QTest::newRow("text not like") << "NOME" << FilterOperator::NotLike << QVariant("%a%") << false
+                                   << QList<int>{120, 5, 21};
+    QTest::newRow("date equal in short format") << "DATA" << FilterOperator::Equal << QVariant("01/02/2024") << false
+                                                << QList<int>{12, 120};
+    QTest::newRow("date like the month") << "DATA" << FilterOperator::Like << QVariant("%/02/2024") << false
+                                         << QList<int>{12, 112, 120};
+    QTest::newRow("null") << "DATA" << FilterOperator::IsNull << QVariant() << false << QList<int>{5};
+    QTest::newRow("equal to null") << "DATA" << FilterOperator::Equal << QVariant() << false << QList<int>{5};
+    QTest::newRow("unknown field lets nothing through") << "NADA" << FilterOperator::Equal << twelve << false
+                                                        << QList<int>{};
+}
+
+void TestGridView::filterOperators()
+{
+    QFETCH(QString, field);
+    QFETCH(FilterOperator, op);
+    QFETCH(QVariant, value);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(QList<int>, expected);
+    m_grid->filter()->setCaseInsensitive(caseInsensitive);
+    m_grid->filter()->addCriterion(field, op, value);
+    QCOMPARE(shownCodes(*m_grid), expected);
+    m_grid->filter()->clear();
+    QCOMPARE(shownCodes(*m_grid).size(), kRows.size());
+}
+
+void TestGridView::filterAppliesOnTopOfTheModelsOwnRows()
+{
+    // The model itself already hides rows (as a dataset filter does).
+    QSortFilterProxyModel onlyM;
+    onlyM.setSourceModel(m_model.get());
+    onlyM.setFilterKeyColumn(3);
+    onlyM.setFilterFixedString(QStringLiteral("M"));
+    m_grid->setModel(&onlyM);
+    QCOMPARE(shownCodes(*m_grid), (QList<int>{112, 5}));
+    m_grid->filter()->addCriterion(QStringLiteral("NOME"), FilterOperator::Like, QStringLiteral("%a%"));
+    QCOMPARE(shownCodes(*m_grid), (QList<int>{112}));
+    // The row the grid reports is the model's own.
+    m_grid->setCurrentCell(0, nullptr);
+    QCOMPARE(m_grid->currentRow(), 0);
+    QCOMPARE(m_grid->value(m_grid->currentRow(), QStringLiteral("CODIGO")).toInt(), 112);
+
+    onlyM.setFilterFixedString(QStringLiteral("A"));
+    QCOMPARE(shownCodes(*m_grid), (QList<int>{12}));
+    m_grid->setModel(m_model.get());
+}
+
+void TestGridView::filterUpdateRefiltersOnce()
+{
+    QSignalSpy changed(m_grid->filter(), &platform::ui::GridFilter::filterChanged);
+    m_grid->filter()->beginUpdate();
+    m_grid->filter()->clear();
+    m_grid->filter()->addCriterion(QStringLiteral("TIPO"), FilterOperator::Equal, QStringLiteral("M"));
+    m_grid->filter()->addCriterion(QStringLiteral("VALOR"), FilterOperator::Greater, 100);
+    QCOMPARE(shownCodes(*m_grid).size(), kRows.size()); // nothing applied yet
+    m_grid->filter()->endUpdate();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(shownCodes(*m_grid), QList<int>{5});
+}
+
+void TestGridView::customDrawColoursARowAndSelectionWins()
+{
+    const QColor blue(Qt::blue);
+    const QColor yellow(255, 255, 128);
+    m_grid->setCustomDrawCell([this, blue, yellow](int row, const QString &field, CellStyle &style) {
+        if (m_grid->value(row, QStringLiteral("TIPO")).toString() == u"M") {
+            style.textColor = blue;
+            if (field == u"NOME")
+                style.background = yellow;
+        }
+    });
+    const QModelIndex mNome = m_grid->model()->index(1, 1);   // tipo M
+    const QModelIndex mCodigo = m_grid->model()->index(1, 0); // tipo M
+    const QModelIndex aNome = m_grid->model()->index(0, 1);   // tipo A
+    QCOMPARE(m_grid->cellStyle(mNome).textColor, blue);
+    QCOMPARE(m_grid->cellStyle(aNome).textColor, QColor(Qt::black));
+    QCOMPARE(pixelAt(*m_grid, mNome), yellow);
+    QVERIFY(pixelAt(*m_grid, mCodigo) != yellow);
+
+    // The selected row is white on navy whatever the callback says.
+    m_grid->setFocus();
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(mCodigo).center());
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QCOMPARE(pixelAt(*m_grid, mNome), QColor(10, 36, 106));
+    QCOMPARE(m_grid->cellStyle(mNome).textColor, QColor(Qt::white));
+    QCOMPARE(pixelAt(*m_grid, aNome), QColor(Qt::white)); // other rows as the content style says
+}
+
+void TestGridView::styleSheetAlternatesRows()
+{
+    TGlobal_Library library;
+    m_grid->applyStyleSheet(library.Default());
+    m_grid->clearSelection();
+    m_grid->setCurrentIndex({});
+    QCOMPARE(pixelAt(*m_grid, m_grid->model()->index(0, 1)), QColor(0xFF, 0xFF, 0xFF));
+    QCOMPARE(pixelAt(*m_grid, m_grid->model()->index(1, 1)), QColor(0xF1, 0xF0, 0xED));
+    QCOMPARE(pixelAt(*m_grid, m_grid->model()->index(2, 1)), QColor(0xFF, 0xFF, 0xFF));
+    // Header in the sheet's header colour.
+    const QImage header = m_grid->horizontalHeader()->viewport()->grab().toImage();
+    QCOMPARE(header.pixelColor(20, header.height() / 2), QColor(0xDE, 0xDE, 0xBC));
+
+    // Selected row without focus: the inactive style; with focus: selection.
+    m_grid->setCurrentCell(2, nullptr);
+    m_after->setFocus();
+    QCOMPARE(m_grid->cellStyle(m_grid->model()->index(2, 1)).background, QColor(0x0A, 0x24, 0x6A));
+}
+
+void TestGridView::checkBoxColumnWritesThroughTheModel()
+{
+    GridColumn *ativo = m_grid->addColumn(QStringLiteral("ATIVO"), QStringLiteral("Ativo"));
+    ativo->setCheckBox(QStringLiteral("S"), QStringLiteral("N"));
+    QVERIFY(m_grid->isReadOnly());
+    const QModelIndex cell = m_grid->model()->index(0, ativo->modelColumn());
+    QCOMPARE(m_model->item(0, 4)->data(Qt::EditRole).toString(), QStringLiteral("S"));
+
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(cell).center());
+    QCOMPARE(m_model->item(0, 4)->data(Qt::EditRole).toString(), QStringLiteral("N"));
+
+    m_grid->setFocus();
+    QTest::keyClick(m_grid, Qt::Key_Space);
+    QCOMPARE(m_model->item(0, 4)->data(Qt::EditRole).toString(), QStringLiteral("S"));
+
+    // The other cells stay read-only.
+    const QModelIndex nome = m_grid->model()->index(0, 1);
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(nome).center());
+    QVERIFY(!m_grid->viewport()->findChild<QWidget *>()); // no editor opened
+    QCOMPARE(m_model->item(0, 1)->data(Qt::EditRole).toString(), kRows[0].nome);
+}
+
+void TestGridView::imageColumnShowsTheMappedIcon()
+{
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    GridColumn *tipo = m_grid->column(QStringLiteral("TIPO"));
+    tipo->setImages({{QStringLiteral("M"), QIcon(red)}});
+    const QModelIndex m = m_grid->model()->index(1, tipo->modelColumn());
+    const QModelIndex a = m_grid->model()->index(0, tipo->modelColumn());
+    const QImage image = m_grid->viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(m_grid->visualRect(m).center()), QColor(Qt::red));
+    QVERIFY(image.pixelColor(m_grid->visualRect(a).center()) != QColor(Qt::red));
+}
+
+void TestGridView::displayFormatOfAColumn()
+{
+    GridColumn *valor = m_grid->column(QStringLiteral("VALOR"));
+    const QModelIndex cell = m_grid->model()->index(3, valor->modelColumn());
+    QCOMPARE(m_grid->displayText(cell), QStringLiteral("1000")); // plain, as the model gives it
+    valor->setDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    QCOMPARE(m_grid->displayText(cell), QStringLiteral("1.000,00"));
+    GridColumn *data = m_grid->addColumn(QStringLiteral("DATA"));
+    QCOMPARE(m_grid->displayText(m_grid->model()->index(0, data->modelColumn())), QStringLiteral("01/02/2024"));
+    QCOMPARE(m_grid->displayText(m_grid->model()->index(3, data->modelColumn())), QString());
+}
+
+QTEST_MAIN(TestGridView)
+#include "tst_ui_gridview.moc"
