@@ -258,8 +258,7 @@ void ClientDataSet::revertRow(quint32 row)
         d->unlogChange(row);
         d->removeFromOrder(row);
         if (viewRow >= 0) {
-            d->view.erase(d->view.begin() + viewRow);
-            d->notifyRowRemoved(viewRow);
+            d->eraseFromView(viewRow);
             if (d->cur >= int(d->view.size()))
                 d->cur = int(d->view.size()) - 1;
         }

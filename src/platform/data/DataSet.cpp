@@ -237,6 +237,25 @@ void DataSetPrivate::notifyReset()
         Q_EMIT q->dataSetChanged();
 }
 
+void DataSetPrivate::notifyBeforeInsert(int row)
+{
+    if (!quiet())
+        Q_EMIT q->rowAboutToBeInserted(row);
+}
+
+void DataSetPrivate::notifyBeforeRemove(int row)
+{
+    if (!quiet())
+        Q_EMIT q->rowAboutToBeRemoved(row);
+}
+
+void DataSetPrivate::eraseFromView(int row)
+{
+    notifyBeforeRemove(row);
+    view.erase(view.begin() + row);
+    notifyRowRemoved(row);
+}
+
 void DataSetPrivate::notifyRowInserted(int row)
 {
     if (!quiet())
@@ -576,6 +595,7 @@ void DataSet::append()
     const quint32 row = d->store.appendEmptyRow();
     d->flags.push_back(DataSetPrivate::Unmodified);
     d->order.push_back(row);
+    d->notifyBeforeInsert(int(d->view.size()));
     d->view.push_back(row);
     d->cur = int(d->view.size()) - 1;
     d->snapshot.clear();
@@ -606,6 +626,7 @@ void DataSet::insert()
     d->flags.push_back(DataSetPrivate::Unmodified);
     const auto at = std::find(d->order.begin(), d->order.end(), before);
     d->order.insert(at, row);
+    d->notifyBeforeInsert(d->cur);
     d->view.insert(d->view.begin() + d->cur, row);
     d->snapshot.clear();
     d->setState(DataSetState::Insert);
@@ -662,8 +683,7 @@ void DataSet::post()
     d->notifyRowChanged(d->cur);
     if (!d->passesFilter(row)) {
         const int at = d->cur;
-        d->view.erase(d->view.begin() + at);
-        d->notifyRowRemoved(at);
+        d->eraseFromView(at);
         d->cur = std::min(at, int(d->view.size()) - 1);
         d->notifyCurrent();
     }
@@ -681,10 +701,9 @@ void DataSet::cancel()
         d->flags[row] = DataSetPrivate::Dead;
         d->removeFromOrder(row);
         const int at = d->cur;
-        d->view.erase(d->view.begin() + at);
         d->modifiedFlag = false;
         d->setState(DataSetState::Browse);
-        d->notifyRowRemoved(at);
+        d->eraseFromView(at);
         d->cur = std::min(at, int(d->view.size()) - 1);
         d->atEof = d->view.empty();
         d->notifyCurrent();
@@ -736,8 +755,7 @@ void DataSet::deleteRecord()
     }
     d->removeFromOrder(row);
     const int at = d->cur;
-    d->view.erase(d->view.begin() + at);
-    d->notifyRowRemoved(at);
+    d->eraseFromView(at);
     d->cur = std::min(at, int(d->view.size()) - 1);
     d->atEof = d->view.empty() || at >= int(d->view.size());
     d->notifyCurrent();

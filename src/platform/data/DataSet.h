@@ -148,8 +148,10 @@ public:
 
 Q_SIGNALS:
     void dataSetChanged();             // opened, closed, refiltered, resorted, refreshed
-    void rowInserted(int row);         // a row appeared at this visible position
-    void rowRemoved(int row);          // the row at this visible position went away
+    void rowAboutToBeInserted(int row); // a row is about to appear at this visible position
+    void rowInserted(int row);         // ... and now it is there
+    void rowAboutToBeRemoved(int row); // the row at this visible position is about to go away
+    void rowRemoved(int row);          // ... and now it is gone
     void rowChanged(int row);          // values of the visible row changed
     void currentChanged(int row);      // the cursor moved (-1: no row)
     void stateChanged(platform::data::DataSetState state);

@@ -14,15 +14,13 @@ DataSetModel::DataSetModel(DataSource *source, QObject *parent)
 {
     connect(source, &DataSource::dataSetReplaced, this, &DataSetModel::reset);
     connect(source, &DataSource::dataSetChanged, this, &DataSetModel::reset);
-    connect(source, &DataSource::rowInserted, this, [this](int row) {
-        beginInsertRows({}, row, row);
+    connect(source, &DataSource::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(source, &DataSource::rowInserted, this, [this](int) {
         ++m_rows;
         endInsertRows();
     });
-    connect(source, &DataSource::rowRemoved, this, [this](int row) {
-        if (row < 0 || row >= m_rows)
-            return;
-        beginRemoveRows({}, row, row);
+    connect(source, &DataSource::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(source, &DataSource::rowRemoved, this, [this](int) {
         --m_rows;
         if (m_current >= m_rows)
             m_current = m_rows - 1;

@@ -47,8 +47,12 @@ public:
     // notifications (suppressed while controls are disabled)
     bool quiet() const { return disableCount > 0; }
     void notifyReset();
+    void notifyBeforeInsert(int row);
     void notifyRowInserted(int row);
+    void notifyBeforeRemove(int row);
     void notifyRowRemoved(int row);
+    // Removes a visible row with its notifications.
+    void eraseFromView(int row);
     void notifyRowChanged(int row);
     void notifyCurrent();
 

@@ -24,7 +24,9 @@ void DataSource::setDataSet(DataSet *dataSet)
             });
         };
         relay(&DataSet::dataSetChanged, &DataSource::dataSetChanged);
+        relay(&DataSet::rowAboutToBeInserted, &DataSource::rowAboutToBeInserted);
         relay(&DataSet::rowInserted, &DataSource::rowInserted);
+        relay(&DataSet::rowAboutToBeRemoved, &DataSource::rowAboutToBeRemoved);
         relay(&DataSet::rowRemoved, &DataSource::rowRemoved);
         relay(&DataSet::rowChanged, &DataSource::rowChanged);
         relay(&DataSet::currentChanged, &DataSource::currentChanged);

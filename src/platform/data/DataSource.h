@@ -34,7 +34,9 @@ public:
 Q_SIGNALS:
     void dataSetReplaced();
     void dataSetChanged();
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     void currentChanged(int row);

@@ -223,44 +223,63 @@ struct FilterExpression::Node
         return v;
     }
 
-    bool test(const RowStore &rows, std::uint32_t row) const
+    // Three-valued, as SQL: a comparison with a null is unknown, and NOT of
+    // unknown stays unknown; a row passes only when the whole is true.
+    enum Truth : std::uint8_t { False, True, Unknown };
+    static Truth truth(bool b) { return b ? True : False; }
+
+    Truth test(const RowStore &rows, std::uint32_t row) const
     {
         switch (kind) {
-        case Kind::And:
-            for (const auto &c : children)
-                if (!c->test(rows, row))
-                    return false;
-            return true;
-        case Kind::Or:
-            for (const auto &c : children)
-                if (c->test(rows, row))
-                    return true;
-            return false;
-        case Kind::Not:
-            return !children.front()->test(rows, row);
+        case Kind::And: {
+            Truth r = True;
+            for (const auto &c : children) {
+                const Truth t = c->test(rows, row);
+                if (t == False)
+                    return False;
+                if (t == Unknown)
+                    r = Unknown;
+            }
+            return r;
+        }
+        case Kind::Or: {
+            Truth r = False;
+            for (const auto &c : children) {
+                const Truth t = c->test(rows, row);
+                if (t == True)
+                    return True;
+                if (t == Unknown)
+                    r = Unknown;
+            }
+            return r;
+        }
+        case Kind::Not: {
+            const Truth t = children.front()->test(rows, row);
+            return t == Unknown ? Unknown : truth(t == False);
+        }
         case Kind::Constant:
-            return constant;
+            return truth(constant);
         case Kind::IsNull: {
             const bool null = eval(left, rows, row).kind == Value::Null;
-            return null != negate;
+            return truth(null != negate);
         }
         case Kind::Compare: {
             const int c = compareValues(eval(left, rows, row), eval(right, rows, row), ci);
             if (c == 2)
-                return false;
-            if (op == u"=") return c == 0;
-            if (op == u"<>") return c != 0;
-            if (op == u"<") return c < 0;
-            if (op == u">") return c > 0;
-            if (op == u"<=") return c <= 0;
-            return c >= 0;
+                return Unknown;
+            if (op == u"=") return truth(c == 0);
+            if (op == u"<>") return truth(c != 0);
+            if (op == u"<") return truth(c < 0);
+            if (op == u">") return truth(c > 0);
+            if (op == u"<=") return truth(c <= 0);
+            return truth(c >= 0);
         }
         case Kind::In: {
             const Value v = eval(left, rows, row);
             bool found = false;
             switch (v.kind) {
             case Value::Null:
-                return false;
+                return Unknown;
             case Value::Number:
                 found = std::binary_search(numbers.begin(), numbers.end(), v.isInt ? double(v.i) : v.d);
                 break;
@@ -279,12 +298,12 @@ struct FilterExpression::Node
                 }
                 break;
             }
-            return found != negate;
+            return truth(found != negate);
         }
         case Kind::Like: {
             const Value v = eval(left, rows, row);
             if (v.kind == Value::Null)
-                return false;
+                return Unknown;
             QString numberText;
             QStringView s = v.text;
             if (v.kind != Value::Text) {
@@ -300,10 +319,10 @@ struct FilterExpression::Node
             case LikeShape::Contains: m = s.contains(likeCore, cs); break;
             default: m = likeMatch(s, right.literal.text, ci); break;
             }
-            return m != negate;
+            return truth(m != negate);
         }
         }
-        return false;
+        return False;
     }
 };
 
@@ -745,7 +764,7 @@ FilterExpression FilterExpression::compile(const QString &text, const std::vecto
 
 bool FilterExpression::matches(const RowStore &rows, std::uint32_t row) const
 {
-    return !m_root || m_root->test(rows, row);
+    return !m_root || m_root->test(rows, row) == Node::True;
 }
 
 QString FilterExpression::quoted(const QString &value)
