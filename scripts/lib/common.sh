@@ -41,5 +41,7 @@ build_project() {
 ensure_secret_file() {
     local file=$1
     [ -s "$file" ] && return 0
-    ( umask 077; tr -dc 'A-Z0-9' < /dev/urandom | head -c 29 > "$file"; echo >> "$file" )
+    local pool
+    pool=$(head -c 4096 /dev/urandom | tr -dc 'A-Z0-9')
+    ( umask 077; printf '%s\n' "${pool:0:29}" > "$file" )
 }
