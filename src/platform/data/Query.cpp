@@ -112,9 +112,25 @@ QStringList Query::parameterNames(const QString &sql)
     return names;
 }
 
-QString Query::foldColumnName(const QString &name, Dialect dialect)
+QString Query::foldColumnName(const QString &rawName, Dialect dialect)
 {
-    if (dialect == Dialect::PostgreSQL && name == name.toLower())
+    if (dialect != Dialect::PostgreSQL)
+        return rawName;
+    QString name = rawName;
+    // QPSQL reports result names byte by byte: a quoted alias with accents
+    // ("Região") arrives as Latin-1 text of its UTF-8 bytes.
+    bool wide = false, high = false;
+    for (const QChar c : rawName) {
+        wide = wide || c.unicode() > 0xFF;
+        high = high || c.unicode() >= 0x80;
+    }
+    if (high && !wide) {
+        const QByteArray bytes = rawName.toLatin1();
+        const QString decoded = QString::fromUtf8(bytes);
+        if (!decoded.contains(QChar::ReplacementCharacter) && decoded.toUtf8() == bytes)
+            name = decoded;
+    }
+    if (name == name.toLower())
         return name.toUpper();
     return name;
 }
