@@ -47,6 +47,7 @@ private Q_SLOTS:
 
 private:
     QString connect(const QString &parameters);
+    const QByteArray m_rolePasswordFile = qgetenv("TELEMARKETING_ROLE_PASSWORD_FILE");
     void pinClocks(qint64 serverAheadSeconds);
 
     std::unique_ptr<TestDatabase> m_db;
@@ -79,7 +80,7 @@ void TestExports::cleanup()
     platform::ui::setMessageHandler({});
     platform::ui::setModalObserver({});
     platform::Clock::unpin();
-    qputenv("TELEMARKETING_ROLE_PASSWORD_FILE", TestDatabase::rolePasswordFile().toLocal8Bit());
+    qputenv("TELEMARKETING_ROLE_PASSWORD_FILE", m_rolePasswordFile);
     m_db.reset();
 }
 

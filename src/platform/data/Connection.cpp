@@ -129,6 +129,102 @@ QVariant bindValue(const QVariant &value)
     return value;
 }
 
+// A value as a PostgreSQL literal. Texts are quoted with their quotes doubled
+// (standard_conforming_strings is on, so backslashes are plain characters).
+QString postgresLiteral(const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+        return value.toString();
+    case QMetaType::Double: case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return QStringLiteral("DATE '%1'").arg(value.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime:
+        return QStringLiteral("TIME '%1'").arg(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    case QMetaType::QDateTime:
+        return QStringLiteral("TIMESTAMP '%1'").arg(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    case QMetaType::QByteArray:
+        return QStringLiteral("'\\x%1'::bytea").arg(QString::fromLatin1(value.toByteArray().toHex()));
+    default:
+        break;
+    }
+    QString text = value.toString();
+    text.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + text + u'\'';
+}
+
+// PostgreSQL cannot prepare CALL: its binds are written into the text as
+// literals instead. Walks the adapted text and replaces each $n outside
+// strings, quoted names and comments.
+QString inlineBinds(const QString &text, const QList<QVariant> &values)
+{
+    QString out;
+    out.reserve(text.size() + 16 * values.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (text[j] == c) {
+                    if (j + 1 < n && text[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(text).mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
+            qsizetype j = text.indexOf(u'\n', i);
+            if (j < 0) j = n;
+            out += QStringView(text).mid(i, j - i);
+            i = j;
+        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+            qsizetype j = text.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += QStringView(text).mid(i, j - i);
+            i = j;
+        } else if (c == u'$' && i + 1 < n && text[i + 1].isDigit()) {
+            qsizetype j = i + 1;
+            while (j < n && text[j].isDigit())
+                ++j;
+            const int index = QStringView(text).mid(i + 1, j - i - 1).toInt() - 1;
+            out += index >= 0 && index < values.size() ? postgresLiteral(values[index])
+                                                       : QStringView(text).mid(i, j - i).toString();
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isCall(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i].isSpace()) { ++i; continue; }
+        if (text.mid(i, 2) == u"/*") {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            if (end < 0) return false;
+            i = end + 2;
+            continue;
+        }
+        break;
+    }
+    return text.mid(i, 4).compare(QStringLiteral("CALL"), Qt::CaseInsensitive) == 0
+        && (i + 4 >= text.size() || !text[i + 4].isLetterOrNumber());
+}
+
 const Bind *findBind(const Binds &binds, const QString &name)
 {
     for (const Bind &b : binds) {
@@ -260,7 +356,18 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         QSqlQuery query(db);
         query.setForwardOnly(forwardOnly);
         bool ok;
-        if (names.isEmpty()) {
+        if (!namedBinds && !names.isEmpty() && isCall(text)) {
+            QList<QVariant> values;
+            for (const QString &name : names) {
+                const Bind *b = findBind(binds, name);
+                if (!b) {
+                    throw DatabaseError(QStringLiteral("Parâmetro :%1 não informado.").arg(name),
+                                        describeForError(sql));
+                }
+                values << bindValue(b->value);
+            }
+            ok = query.exec(inlineBinds(text, values));
+        } else if (names.isEmpty()) {
             ok = query.exec(text);
         } else {
             ok = query.prepare(text);
