@@ -60,8 +60,10 @@ REVOKE ALL ON zenta.role_secret FROM PUBLIC;
 --   * rows of sessions that have ended are swept once per session, by the
 --     first insert of the session into either table.
 -- ---------------------------------------------------------------------------
+-- Runs with the owner's rights: after SET ROLE the session's own start time
+-- is hidden from the enabled role (it is not the login's role).
 CREATE FUNCTION session_private.connection_key() RETURNS varchar
-LANGUAGE sql STABLE PARALLEL RESTRICTED AS $$
+LANGUAGE sql STABLE PARALLEL RESTRICTED SECURITY DEFINER SET search_path = pg_catalog AS $$
     SELECT (a.pid::text || '@' || to_char(a.backend_start AT TIME ZONE 'UTC', 'YYYYMMDDHH24MISSUS'))::varchar
       FROM pg_stat_get_activity(pg_backend_pid()) a
 $$;
