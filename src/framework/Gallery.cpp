@@ -1,0 +1,366 @@
+#include "framework/Gallery.h"
+
+#include "connection/TGlobal_Library.h"
+#include "framework/TCF_DetailGrid7.h"
+#include "framework/TCF_Dialog_Form7.h"
+#include "framework/TCF_Single_Form7.h"
+#include "framework/TLabel3D.h"
+#include "framework/TNumEdit.h"
+#include "platform/data/ModelRoles.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/GridView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using platform::ui::CellStyle;
+using platform::ui::GridColumn;
+using platform::ui::GridStyle;
+using platform::ui::GridView;
+using platform::ui::SummaryKind;
+
+namespace {
+
+// Shown off screen so that layouts run, then grabbed.
+void save(QWidget *widget, const QString &dir, const QString &file)
+{
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    widget->show();
+    QApplication::processEvents();
+    widget->grab().save(QDir(dir).filePath(file));
+    widget->hide();
+}
+
+std::unique_ptr<QStandardItemModel> makeModel(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    auto model = std::make_unique<QStandardItemModel>(0, int(fields.size()));
+    for (int c = 0; c < fields.size(); ++c)
+        model->setHeaderData(c, Qt::Horizontal, fields[c], platform::data::FieldNameRole);
+    for (const QVariantList &row : rows) {
+        QList<QStandardItem *> items;
+        for (const QVariant &v : row) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            items << item;
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+QIcon dot(const QColor &color)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color.darker(140), 2));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(5, 5, 22, 22));
+    return QIcon(pm);
+}
+
+const QColor kAgendado(0, 98, 0);
+const QColor kAtrasado(128, 0, 255);
+const QColor kSemVenda(192, 150, 1);
+
+// A call queue as the workbench shows it.
+GridView *queueGrid(QWidget *parent, QStandardItemModel *model, const TGlobal_Library &library)
+{
+    auto *grid = new GridView(parent);
+    grid->setObjectName(QStringLiteral("cxGrid2DBBandedTableView1"));
+    grid->setModel(model);
+    grid->applyStyleSheet(library.Default2());
+
+    const int legend = grid->addBand();
+    const int agenda = grid->addBand(QStringLiteral("Agendamento"));
+    const int cliente = grid->addBand();
+    const int compra = grid->addBand(QStringLiteral("Última Compra"));
+    GridStyle teal = library.style(QStringLiteral("cxStyle13"));
+    teal.background = QColor(250, 245, 228);
+    teal.textColor = QColor(0, 128, 128);
+    teal.font.setBold(true);
+    grid->setBandHeaderStyle(agenda, teal);
+    grid->setBandHeaderStyle(compra, teal);
+
+    GridColumn *legenda = grid->addColumn(QStringLiteral("LEGENDA"), QString(), legend);
+    legenda->setWidth(24);
+    legenda->setImages({{QStringLiteral("VR"), dot(Qt::blue)},
+                        {QStringLiteral("SV"), dot(kSemVenda)},
+                        {QStringLiteral("AT"), dot(kAtrasado)},
+                        {QStringLiteral("AG"), dot(kAgendado)},
+                        {QStringLiteral("BL"), dot(Qt::red)},
+                        {QStringLiteral("NH"), dot(Qt::lightGray)}});
+    grid->addColumn(QStringLiteral("DATA_AGENDA"), QStringLiteral("Data"), agenda)->setWidth(82);
+    grid->addColumn(QStringLiteral("HORA_AGENDA"), QStringLiteral("Hora"), agenda)->setWidth(50);
+    grid->addColumn(QStringLiteral("NOME_AGENTE_AGENDA"), QStringLiteral("Agente"), agenda)->setWidth(100);
+    grid->addColumn(QStringLiteral("TIPO"), QStringLiteral("Tipo"), agenda)->setVisible(false);
+    grid->addColumn(QStringLiteral("STATUS"), QStringLiteral("Status"), agenda)->setVisible(false);
+    grid->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Cliente"), cliente)->setWidth(56);
+    GridColumn *fantasia = grid->addColumn(QStringLiteral("NOME_FANTASIA"), QStringLiteral("Nome Fantasia"), cliente);
+    fantasia->setWidth(170);
+    fantasia->setSummary(SummaryKind::Count, QStringLiteral("0"));
+    grid->addColumn(QStringLiteral("TELEFONE"), QStringLiteral("Telefone"), cliente)->setWidth(100);
+    GridColumn *limite = grid->addColumn(QStringLiteral("LIMITE_CREDITO"), QStringLiteral("Limite Crédito"), cliente);
+    limite->setWidth(104);
+    limite->setDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    limite->setSummary(SummaryKind::Sum, QStringLiteral("#,###,###,##0.00"));
+    grid->addColumn(QStringLiteral("ULTIMA_COMPRA"), QStringLiteral("Data"), compra)->setWidth(82);
+    GridColumn *dias = grid->addColumn(QStringLiteral("DIAS_ULTIMA_COMPRA"), QStringLiteral("Dias"), compra);
+    dias->setWidth(44);
+    dias->setSummary(SummaryKind::Average, QStringLiteral("0.0"));
+    grid->addColumn(QStringLiteral("NOME_AGENTE_ULTIMA_COMPRA"), QStringLiteral("Agente"), compra)->setWidth(100);
+    grid->setBandWidth(agenda, 280);
+    grid->setFooterVisible(true);
+
+    grid->setCustomDrawCell([grid](int row, const QString &, CellStyle &style) {
+        const QString tipo = grid->value(row, QStringLiteral("TIPO")).toString();
+        if (tipo == u"A" || tipo == u"C")
+            style.textColor = kAgendado;
+        else if (tipo == u"B")
+            style.textColor = kAtrasado;
+        else if (tipo == u"L")
+            style.textColor = kSemVenda;
+        else if (tipo == u"M")
+            style.textColor = Qt::blue;
+        else
+            style.textColor = Qt::black;
+        if (tipo != u"L" && tipo != u"M" && grid->value(row, QStringLiteral("STATUS")).toString() == u"Bloqueado")
+            style.textColor = Qt::red;
+    });
+    return grid;
+}
+
+std::unique_ptr<QStandardItemModel> queueModel()
+{
+    const QDate today(2024, 3, 12);
+    const QStringList fields = {"LEGENDA", "DATA_AGENDA", "HORA_AGENDA", "NOME_AGENTE_AGENDA", "TIPO", "STATUS",
+                                "CODIGO_CLIENTE", "NOME_FANTASIA", "TELEFONE", "LIMITE_CREDITO", "ULTIMA_COMPRA",
+                                "DIAS_ULTIMA_COMPRA", "NOME_AGENTE_ULTIMA_COMPRA"};
+    const auto row = [&](const char *legenda, int dayOffset, const char *hora, const char *agente, const char *tipo,
+                         const char *status, int codigo, const char *nome, const char *fone, double limite,
+                         int dias, const char *agenteCompra) {
+        return QVariantList{QString::fromUtf8(legenda),
+                            dayOffset == INT_MIN ? QVariant() : QVariant(today.addDays(dayOffset)),
+                            QString::fromUtf8(hora), QString::fromUtf8(agente), QString::fromUtf8(tipo),
+                            QString::fromUtf8(status), codigo, QString::fromUtf8(nome), QString::fromUtf8(fone), limite,
+                            today.addDays(-dias), dias, QString::fromUtf8(agenteCompra)};
+    };
+    return makeModel(fields, {
+        row("AG", 0, "09:00", "MARIANA", "A", "Ativo", 10234, "MERCADO BOA VISTA", "(54) 3222-1010", 15000, 7, "MARIANA"),
+        row("AT", -3, "10:30", "MARIANA", "B", "Ativo", 10877, "PADARIA SÃO JORGE", "(54) 3028-4477", 4500, 21, "MARIANA"),
+        row("AG", 0, "11:15", "RICARDO", "C", "Ativo", 11020, "EMPÓRIO DO VALE", "(51) 3344-9080", 8200.5, 12, "RICARDO"),
+        row("BL", 0, "13:40", "MARIANA", "A", "Bloqueado", 11251, "ARMAZÉM CENTRAL", "(54) 3211-6060", 0, 64, "CARLOS"),
+        row("SV", 0, "14:00", "RICARDO", "L", "Ativo", 12005, "SUPERMERCADO IRMÃOS ROSSI", "(54) 3290-1200", 32000, 3, "RICARDO"),
+        row("VR", 0, "15:20", "MARIANA", "M", "Ativo", 12118, "CASA DE CARNES GAÚCHA", "(51) 3598-7788", 12500, 0, "MARIANA"),
+        row("NH", INT_MIN, "", "", "N", "Ativo", 12390, "MINIMERCADO PRIMAVERA", "(54) 3035-2211", 2000, 35, "CARLOS"),
+        row("AG", 0, "16:45", "RICARDO", "A", "Ativo", 12502, "RESTAURANTE SABOR DA SERRA", "(54) 3282-0909", 6000, 9, "RICARDO"),
+    });
+}
+
+void addField(QFormLayout *form, const QString &label, QWidget *field, const QString &name)
+{
+    field->setObjectName(name);
+    form->addRow(label, field);
+}
+
+} // namespace
+
+void renderFrameworkGallery(const QString &dir)
+{
+    QDir().mkpath(dir);
+    std::unique_ptr<TGlobal_Library> ownLibrary;
+    if (!TGlobal_Library::instance())
+        ownLibrary = std::make_unique<TGlobal_Library>();
+    const TGlobal_Library &library = *TGlobal_Library::instance();
+
+    // The bare frame, with a few fields.
+    {
+        TCF_Global_Form7 form;
+        form.setWindowTitle(QStringLiteral("Atendimento"));
+        auto *layout = new QFormLayout(form.clientArea());
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto *cliente = new QLineEdit(QStringLiteral("10234 - MERCADO BOA VISTA"));
+        addField(layout, QStringLiteral("Cliente:"), cliente, QStringLiteral("edtCliente"));
+        auto *quantidade = new TNumEdit;
+        quantidade->setDecimals(0);
+        quantidade->setShowSeparator(false);
+        quantidade->setValue(12);
+        addField(layout, QStringLiteral("Qtde. Pretendida:"), quantidade, QStringLiteral("EdtQtdePretendida"));
+        form.resize(420, 170);
+        save(&form, dir, QStringLiteral("global_form.png"));
+    }
+
+    // A single window: a plain grid with a footer.
+    {
+        TCF_Single_Form7 form;
+        form.setWindowTitle(QStringLiteral("Minhas Vendas"));
+        auto *layout = new QVBoxLayout(form.clientArea());
+        layout->setContentsMargins(8, 8, 8, 8);
+        auto model = makeModel({"SEQUENCIAL_PEDIDO", "DATA_EMISSAO", "RAZAO_SOCIAL", "VALOR_TOTAL", "SITUACAO"},
+                               {{88120, QDate(2024, 3, 11), "MERCADO BOA VISTA LTDA", 1520.4, "Pendente"},
+                                {88131, QDate(2024, 3, 11), "PADARIA SÃO JORGE ME", 312.0, "Aprovado"},
+                                {88164, QDate(2024, 3, 12), "SUPERMERCADO IRMÃOS ROSSI LTDA", 9875.35, "Faturado"},
+                                {88170, QDate(2024, 3, 12), "EMPÓRIO DO VALE EIRELI", 640.9, "Incompleto"},
+                                {88182, QDate(2024, 3, 12), "CASA DE CARNES GAÚCHA LTDA", 2210.0, "Pendente"}});
+        auto *grid = new GridView(form.clientArea());
+        grid->setObjectName(QStringLiteral("cxGridMinhasVendas"));
+        grid->setModel(model.get());
+        grid->applyStyleSheet(library.Default());
+        grid->addColumn(QStringLiteral("SEQUENCIAL_PEDIDO"), QStringLiteral("Pedido"))->setWidth(64);
+        grid->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"))->setWidth(82);
+        GridColumn *razao = grid->addColumn(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"));
+        razao->setWidth(220);
+        razao->setSummary(SummaryKind::Count, QStringLiteral("0 'pedidos'"));
+        GridColumn *valor = grid->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor Total"));
+        valor->setWidth(96);
+        valor->setDisplayFormat(QStringLiteral("#,##0.00"));
+        valor->setSummary(SummaryKind::Sum, QStringLiteral("#,##0.00"));
+        grid->addColumn(QStringLiteral("SITUACAO"), QStringLiteral("Situação"))->setWidth(90);
+        grid->setFooterVisible(true);
+        grid->setCurrentCell(2, valor);
+        layout->addWidget(grid);
+        form.resize(600, 300);
+        save(&form, dir, QStringLiteral("single_form.png"));
+    }
+
+    // An OK/Cancel dialog.
+    {
+        TCF_Dialog_Form7 form;
+        form.setWindowTitle(QStringLiteral("Registrar Ocorrência"));
+        auto *layout = new QFormLayout(form.clientArea());
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto *tipo = new QComboBox;
+        tipo->addItems({QStringLiteral("VENDA REALIZADA"), QStringLiteral("CLIENTE SEM ESTOQUE DISPONÍVEL")});
+        addField(layout, QStringLiteral("Ocorrência:"), tipo, QStringLiteral("cbOcorrencia"));
+        auto *data = new QDateEdit(QDate(2024, 3, 19));
+        data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        addField(layout, QStringLiteral("Próxima ligação:"), data, QStringLiteral("dtProximaLigacao"));
+        auto *obs = new QPlainTextEdit(QStringLiteral("Cliente pediu retorno na próxima terça-feira."));
+        obs->setMaximumHeight(70);
+        addField(layout, QStringLiteral("Observação:"), obs, QStringLiteral("mmObservacao"));
+        form.resize(440, 240);
+        save(&form, dir, QStringLiteral("dialog_form.png"));
+    }
+
+    // A master-detail window.
+    {
+        TCF_DetailGrid7 form;
+        form.setWindowTitle(QStringLiteral("Local de Entrega"));
+        auto *layout = new QVBoxLayout(form.clientArea());
+        layout->setContentsMargins(8, 8, 8, 8);
+        auto *fields = new QFormLayout;
+        addField(fields, QStringLiteral("Cliente:"), new QLineEdit(QStringLiteral("12005 - SUPERMERCADO IRMÃOS ROSSI")),
+                 QStringLiteral("edtCliente"));
+        auto *ativo = new QCheckBox(QStringLiteral("Entrega ativa"));
+        ativo->setChecked(true);
+        addField(fields, QString(), ativo, QStringLiteral("ckbAtivo"));
+        layout->addLayout(fields);
+        auto model = makeModel({"SEQ", "ENDERECO", "CIDADE", "PADRAO"},
+                               {{1, "AV. JÚLIO DE CASTILHOS, 1200", "CAXIAS DO SUL", "S"},
+                                {2, "RUA SINIMBU, 455 - LOJA 2", "CAXIAS DO SUL", "N"},
+                                {3, "RS 122, KM 67", "FARROUPILHA", "N"}});
+        auto *grid = new GridView(form.clientArea());
+        grid->setObjectName(QStringLiteral("cxGridLocais"));
+        grid->setModel(model.get());
+        grid->applyStyleSheet(library.Default());
+        grid->addColumn(QStringLiteral("SEQ"), QStringLiteral("Seq."))->setWidth(40);
+        grid->addColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"))->setWidth(220);
+        grid->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"))->setWidth(120);
+        GridColumn *padrao = grid->addColumn(QStringLiteral("PADRAO"), QStringLiteral("Padrão"));
+        padrao->setWidth(56);
+        padrao->setCheckBox(QStringLiteral("S"), QStringLiteral("N"));
+        grid->setCurrentCell(0, nullptr);
+        form.attachChildPopup(grid);
+        layout->addWidget(grid);
+        form.resize(500, 300);
+        save(&form, dir, QStringLiteral("detailgrid_form.png"));
+    }
+
+    // The call queue: bands, legend images, colours by row, footer.
+    {
+        auto model = queueModel();
+        QWidget page;
+        page.setObjectName(QStringLiteral("TabClientes"));
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(6, 6, 6, 6);
+        GridView *grid = queueGrid(&page, model.get(), library);
+        layout->addWidget(grid);
+        grid->setCurrentCell(2, grid->column(QStringLiteral("NOME_FANTASIA")));
+        grid->setFocus();
+        page.resize(1040, 300);
+        save(&page, dir, QStringLiteral("banded_grid.png"));
+    }
+
+    // Numeric boxes.
+    {
+        QWidget page;
+        auto *layout = new QFormLayout(&page);
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto *valor = new TNumEdit;
+        valor->setValue(1234567.891);
+        addField(layout, QStringLiteral("Valor (2 decimais):"), valor, QStringLiteral("edtValor"));
+        auto *peso = new TNumEdit;
+        peso->setDecimals(3);
+        peso->setValue(-18.5);
+        addField(layout, QStringLiteral("Peso (3 decimais):"), peso, QStringLiteral("edtPeso"));
+        auto *qtde = new TNumEdit;
+        qtde->setDecimals(0);
+        qtde->setShowSeparator(false);
+        qtde->setValue(1500);
+        addField(layout, QStringLiteral("Qtde. Pretendida:"), qtde, QStringLiteral("EdtQtdePretendida"));
+        auto *off = new TNumEdit;
+        off->setValue(99.9);
+        off->setEnabled(false);
+        addField(layout, QStringLiteral("Desabilitado:"), off, QStringLiteral("edtDesabilitado"));
+        page.resize(320, 150);
+        save(&page, dir, QStringLiteral("numedit.png"));
+    }
+
+    // 3-D labels.
+    {
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(16, 12, 16, 12);
+        auto *perfil = new TLabel3D;
+        perfil->setObjectName(QStringLiteral("LblPerfil"));
+        QFont bold = perfil->font();
+        bold.setPixelSize(24);
+        bold.setBold(true);
+        perfil->setFont(bold);
+        perfil->setFontColor(QColor(0, 0, 128));
+        perfil->setColorHigh(Qt::white);
+        perfil->setColorShadow(QColor(0x9D, 0x9D, 0xFF));
+        perfil->setAlignment(Qt::AlignRight);
+        perfil->setCaption(QStringLiteral("Perfil do Cliente"));
+        layout->addWidget(perfil, 0, Qt::AlignRight);
+        auto *lowered = new TLabel3D;
+        lowered->setFont(bold);
+        lowered->setStyle(TLabelStyle::lsLowered);
+        lowered->setCaption(QStringLiteral("Rebaixado (lsLowered)"));
+        layout->addWidget(lowered);
+        auto *floating = new TLabel3D;
+        floating->setFont(bold);
+        floating->setFontColor(QColor(0x3A, 0x6E, 0xA5));
+        floating->setColorShadow(QColor(0xB0, 0xB0, 0xB0));
+        floating->setStyle(TLabelStyle::lsFloating);
+        floating->setCaption(QStringLiteral("Flutuante (lsFloating)"));
+        layout->addWidget(floating);
+        page.resize(340, 130);
+        save(&page, dir, QStringLiteral("label3d.png"));
+    }
+}

@@ -1,0 +1,225 @@
+#include "framework/TNumEdit.h"
+
+#include "platform/LocaleFormats.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QTimer>
+
+TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setText(displayText(0));
+}
+
+QChar TNumEdit::decimalSeparator()
+{
+    return platform::LocaleFormats::locale().decimalPoint().at(0);
+}
+
+double TNumEdit::Value() const
+{
+    const QString t = text();
+    const QChar separator = decimalSeparator();
+    QString number = QStringLiteral("0");
+    bool seenSeparator = false;
+    for (const QChar c : t) {
+        if (c.isDigit()) {
+            number += c;
+        } else if (c == separator && !seenSeparator) {
+            seenSeparator = true;
+            number += u'.';
+        }
+    }
+    const double value = number.toDouble();
+    return t.trimmed().startsWith(u'-') ? -value : value;
+}
+
+void TNumEdit::setValue(double value)
+{
+    setText(hasFocus() ? editText(value) : displayText(value));
+}
+
+void TNumEdit::setDecimals(int decimals)
+{
+    const double value = Value();
+    m_decimals = std::max(0, decimals);
+    setValue(value);
+}
+
+void TNumEdit::setShowSeparator(bool show)
+{
+    const double value = Value();
+    m_showSeparator = show;
+    setValue(value);
+}
+
+QString TNumEdit::displayText(double value) const
+{
+    QLocale locale = platform::LocaleFormats::locale();
+    locale.setNumberOptions(m_showSeparator ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', m_decimals);
+}
+
+QString TNumEdit::editText(double value) const
+{
+    QLocale locale = platform::LocaleFormats::locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', m_decimals);
+}
+
+void TNumEdit::refuse()
+{
+    platform::ui::beep();
+}
+
+void TNumEdit::pasteNumber()
+{
+    // Only what could have been typed comes in from the clipboard.
+    const QChar separator = decimalSeparator();
+    QString clean;
+    for (const QChar c : QGuiApplication::clipboard()->text()) {
+        if (c.isDigit() || c == separator || c == u'-')
+            clean += c;
+    }
+    if (clean.isEmpty())
+        refuse();
+    else
+        insert(clean);
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteNumber();
+        return;
+    }
+    const QString typed = event->text();
+    // Keys that type nothing (arrows, Home, Delete, function keys) and the
+    // keys that move between fields are the line edit's business.
+    if (typed.isEmpty() || typed == u"\r" || typed == u"\n" || typed == u"\t" || typed == u"\x1b"
+        || event->key() == Qt::Key_Backspace) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+
+    const QChar separator = decimalSeparator();
+    QChar c = typed.at(0);
+    if (c == u',' || c == u'.')
+        c = separator;
+    if (!c.isDigit() && c != separator && c != u'-') {
+        refuse();
+        return;
+    }
+
+    const QString current = text();
+    const int caret = cursorPosition();
+    const bool selection = hasSelectedText();
+
+    if (c != u'-' && current.startsWith(u'-') && caret == 0 && !selection) {
+        refuse();
+        return;
+    }
+    if (c == separator && m_decimals == 0) {
+        refuse();
+        return;
+    }
+
+    if (c == u'-') {
+        if (selection && selectedText() == current) {
+            insert(QStringLiteral("-"));
+        } else if (current.startsWith(u'-')) {
+            setText(current.mid(1));
+            setCursorPosition(std::max(0, caret - 1));
+        } else {
+            setText(u'-' + current);
+            setCursorPosition(caret + 1);
+        }
+        return;
+    }
+
+    if (c == separator) {
+        const int existing = int(current.indexOf(separator));
+        const bool replacingIt = selection && existing >= selectionStart()
+            && existing < selectionStart() + int(selectedText().size());
+        if (existing >= 0 && !replacingIt) {
+            setCursorPosition(existing + 1);
+            return;
+        }
+        QString rest = current;
+        int at = caret;
+        if (selection) {
+            at = selectionStart();
+            rest.remove(at, selectedText().size());
+        }
+        setText(rest.left(at) + separator + rest.mid(at).left(m_decimals));
+        setCursorPosition(at + 1);
+        return;
+    }
+
+    // A digit.
+    const int existing = int(current.indexOf(separator));
+    if (!selection && existing >= 0 && caret > existing && current.size() - existing - 1 >= m_decimals) {
+        if (caret >= current.size()) {
+            refuse();
+            return;
+        }
+        setSelection(caret, 1); // overwrite the next decimal
+    }
+    insert(QString(c));
+}
+
+void TNumEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    setText(editText(Value()));
+    selectAll();
+    m_selectAllOnRelease = event->reason() == Qt::MouseFocusReason;
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (m_selectAllOnRelease) {
+        m_selectAllOnRelease = false;
+        selectAll();
+    }
+}
+
+bool TNumEdit::outOfRange() const
+{
+    if (m_minValue == 0 && m_maxValue == 0)
+        return false;
+    const double value = Value();
+    return value > m_maxValue || value < m_minValue;
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_selectAllOnRelease = false;
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+        setText(displayText(Value()));
+        return;
+    }
+    if (outOfRange()) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&TNumEdit::OnOutOfRange)))
+            Q_EMIT OnOutOfRange();
+        else
+            platform::ui::beep();
+        // Back into the box once the focus change that is under way is done.
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+        return;
+    }
+    setText(displayText(Value()));
+}
