@@ -2,6 +2,7 @@
 
 #include "connection/RolePassword.h"
 #include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
 
 #include <QPointer>
 
@@ -47,10 +48,14 @@ TGlobal_Library::TGlobal_Library(QObject *parent)
     m_connection->setAfterConnect([this](Connection &c) { afterConnect(c); });
     createStyles();
     g_instance = this;
+    // Queries built at run time use the shared connection unless told otherwise.
+    platform::data::Query::setDefaultConnection(m_connection);
 }
 
 TGlobal_Library::~TGlobal_Library()
 {
+    if (platform::data::Query::defaultConnection() == m_connection)
+        platform::data::Query::setDefaultConnection(nullptr);
     m_connection->close();
     if (g_instance == this)
         g_instance = nullptr;
