@@ -110,10 +110,12 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent)
     ui->ToolBar1->setIconSize(QSize(24, 24));
     ui->ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 2px; }"));
 
-    m_templateSeparator1 = new QAction(this);
+    // The leading separator is a gap before the first button.
+    auto *gap = new QWidget(ui->ToolBar1);
+    gap->setObjectName(QStringLiteral("Template_Separator1"));
+    gap->setFixedWidth(4);
+    m_templateSeparator1 = ui->ToolBar1->addWidget(gap);
     m_templateSeparator1->setObjectName(QStringLiteral("Template_Separator1"));
-    m_templateSeparator1->setSeparator(true);
-    ui->ToolBar1->addAction(m_templateSeparator1);
 
     // The window previews every key (FormKeyPress).
     qApp->installEventFilter(this);
