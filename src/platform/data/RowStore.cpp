@@ -50,6 +50,12 @@ std::uint32_t TextColumn::intern(QStringView text)
 void TextColumn::append(QStringView text)
 {
     m_ids.push_back(m_sharing ? intern(text) : addEntry(text));
+    // Sharing pays for columns that repeat their texts (codes, cities); a
+    // column of mostly distinct texts (names) stops looking them up.
+    if (m_sharing && m_ids.size() == 4096 && m_entries.size() > 2048) {
+        m_sharing = false;
+        std::vector<std::uint32_t>().swap(m_table);
+    }
 }
 
 void TextColumn::set(std::size_t row, QStringView text)
