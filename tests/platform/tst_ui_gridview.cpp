@@ -117,6 +117,7 @@ private Q_SLOTS:
     void filterOperators();
     void filterAppliesOnTopOfTheModelsOwnRows();
     void filterUpdateRefiltersOnce();
+    void sourceSelectionFollowsTheGridBothWays();
 
     void customDrawColoursARowAndSelectionWins();
     void styleSheetAlternatesRows();
@@ -520,6 +521,31 @@ void TestGridView::filterUpdateRefiltersOnce()
     m_grid->filter()->endUpdate();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(shownCodes(*m_grid), QList<int>{5});
+}
+
+void TestGridView::sourceSelectionFollowsTheGridBothWays()
+{
+    QItemSelectionModel *source = m_grid->sourceSelectionModel();
+    QCOMPARE(source->model(), m_model.get());
+    m_grid->filter()->addCriterion(QStringLiteral("TIPO"), FilterOperator::Equal, QStringLiteral("M"));
+    QCOMPARE(shownCodes(*m_grid), (QList<int>{112, 5})); // model rows 1 and 3
+
+    // The operator moves down in the grid: the model's row 3 becomes current.
+    m_grid->setFocus();
+    m_grid->setCurrentCell(0, m_grid->column(QStringLiteral("NOME")));
+    QCOMPARE(source->currentIndex().row(), 1);
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QCOMPARE(source->currentIndex().row(), 3);
+    QVERIFY(source->isRowSelected(3, {}));
+
+    // The model side moves (a dataset's cursor): the grid follows, keeping
+    // its focused column.
+    source->setCurrentIndex(m_model->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(m_grid->currentColumn()->fieldName(), QStringLiteral("NOME"));
+    // A row the grid's filter hides leaves the grid without a current row.
+    source->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(m_grid->currentRow(), -1);
 }
 
 void TestGridView::customDrawColoursARowAndSelectionWins()

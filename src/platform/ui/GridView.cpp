@@ -347,6 +347,13 @@ void GridView::setModel(QAbstractItemModel *model)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = model;
     m_filter->setSourceModel(model);
+    delete m_sourceSelection;
+    m_sourceSelection = nullptr;
+    if (model) {
+        m_sourceSelection = new QItemSelectionModel(model, this);
+        connect(m_sourceSelection, &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { syncFromSource(current); });
+    }
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &GridView::bindColumns);
         connect(model, &QAbstractItemModel::columnsInserted, this, &GridView::bindColumns);
@@ -880,9 +887,39 @@ void GridView::focusOutEvent(QFocusEvent *event)
     viewport()->update();
 }
 
+void GridView::syncToSource(const QModelIndex &current)
+{
+    if (!m_sourceSelection || m_syncingSelection)
+        return;
+    const QModelIndex source = m_filter->mapToSource(current);
+    if (!source.isValid() || source == m_sourceSelection->currentIndex())
+        return;
+    m_syncingSelection = true;
+    m_sourceSelection->setCurrentIndex(source, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncingSelection = false;
+}
+
+void GridView::syncFromSource(const QModelIndex &current)
+{
+    if (m_syncingSelection)
+        return;
+    m_syncingSelection = true;
+    QModelIndex view = m_filter->mapFromSource(current);
+    if (view.isValid() && currentIndex().isValid() && !m_header->isSectionHidden(currentIndex().column()))
+        view = view.siblingAtColumn(currentIndex().column()); // keep the focused column
+    if (view.isValid()) {
+        setCurrentCell(view.row(), columnForSection(view.column()));
+    } else {
+        selectionModel()->clearCurrentIndex();
+        clearSelection();
+    }
+    m_syncingSelection = false;
+}
+
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    syncToSource(current);
     if (current.row() != previous.row() || !previous.isValid()) {
         viewport()->update();
         Q_EMIT currentRowChanged(current.isValid() ? m_filter->mapToSource(current).row() : -1);

@@ -126,6 +126,11 @@ public:
     void setModel(QAbstractItemModel *model) override;
     QAbstractItemModel *sourceModel() const { return m_source; }
     GridFilter *filter() const { return m_filter; }
+    // A selection model over the source model that follows the grid's
+    // current row and moves it, both ways (for a dataset model's cursor).
+    // A source row the grid's filter hides leaves the grid without a
+    // current row.
+    QItemSelectionModel *sourceSelectionModel() const { return m_sourceSelection; }
 
     // Bands. A grid with at least one band is banded.
     int addBand(const QString &caption = {}, int width = -1);
@@ -222,8 +227,12 @@ private:
     void invalidateFooter();
     void computeFooter() const;
     void applyRowHeight();
+    void syncToSource(const QModelIndex &current);
+    void syncFromSource(const QModelIndex &current);
 
     QPointer<QAbstractItemModel> m_source;
+    QItemSelectionModel *m_sourceSelection = nullptr;
+    bool m_syncingSelection = false;
     GridFilter *m_filter;
     BandedHeader *m_header;
     GridFooter *m_footer;
