@@ -29,6 +29,8 @@ class TestOracleDialect : public QObject
 private Q_SLOTS:
     void toPostgres_data();
     void toPostgres();
+    void bindNames_data();
+    void bindNames();
 };
 
 void TestOracleDialect::toPostgres_data()
@@ -244,6 +246,25 @@ void TestOracleDialect::toPostgres()
         QCOMPARE(actual[i].text, expected[i].text);
         QCOMPARE(actual[i].bindNames, expected[i].bindNames);
     }
+}
+
+void TestOracleDialect::bindNames_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("in order, once each, any case")
+        << "SELECT * FROM T WHERE A = :Chave AND B = :dados OR C = :CHAVE" << QStringList{"Chave", "dados"};
+    QTest::newRow("numbered") << "SELECT x FROM t WHERE k = :1" << QStringList{"1"};
+    QTest::newRow("none in strings, names, comments, casts, assignments")
+        << "BEGIN v := 'a:b'; SELECT \"x:y\", c::text FROM t /* :c */ -- :d\n WHERE e = :e; END;"
+        << QStringList{"e"};
+}
+
+void TestOracleDialect::bindNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    QCOMPARE(platform::data::OracleDialect::bindNames(sql), names);
 }
 
 QTEST_APPLESS_MAIN(TestOracleDialect)

@@ -395,16 +395,8 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         return query;
     };
 
-    if (m_dialect == Dialect::Oracle) {
-        QStringList names;
-        static const QRegularExpression bindRe(QStringLiteral("(?<![:\\w]):(\\w+)"));
-        for (auto it = bindRe.globalMatch(sql); it.hasNext();) {
-            const QString n = it.next().captured(1);
-            if (!names.contains(n, Qt::CaseInsensitive))
-                names << n;
-        }
-        return run(sql, names, true);
-    }
+    if (m_dialect == Dialect::Oracle)
+        return run(sql, OracleDialect::bindNames(sql), true);
 
     const QList<AdaptedStatement> statements = OracleDialect::toPostgres(sql);
     QSqlQuery last(db);

@@ -1222,6 +1222,21 @@ std::optional<QList<AdaptedStatement>> splitBlock(const Tokens &t)
 
 } // namespace
 
+QStringList OracleDialect::bindNames(const QString &oracleSql)
+{
+    Tokens tokens;
+    tokenize(oracleSql, tokens);
+    QStringList names;
+    for (const Token &token : tokens) {
+        if (token.kind != Kind::Bind)
+            continue;
+        const QString name = token.text.sliced(1).toString();
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    return names;
+}
+
 QList<AdaptedStatement> OracleDialect::toPostgres(const QString &oracleSql)
 {
     Tokens tokens;

@@ -26,6 +26,11 @@ public:
     // assignments, RAISE_APPLICATION_ERROR ...) comes back as one statement,
     // untouched. Anything else is one statement.
     static QList<AdaptedStatement> toPostgres(const QString &oracleSql);
+
+    // The bind names of a statement (":name", without the colon), in order of
+    // first appearance, each once (compared without regard to case). Strings,
+    // quoted names, comments, ":=" and "::" hold none.
+    static QStringList bindNames(const QString &oracleSql);
 };
 
 } // namespace platform::data
