@@ -25,7 +25,10 @@ missing_packages() {
 
 build_project() {
     # A warm ccache (in the user's home) keeps rebuilds short.
+    # Paths relative to the checkout, so that a fresh clone elsewhere (CI)
+    # hits the cache a previous build filled.
     export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+    export CCACHE_BASEDIR="$REPO_ROOT" CCACHE_NOHASHDIR=true
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     if [ ! -f "$BUILD_DIR/build.ninja" ]; then
