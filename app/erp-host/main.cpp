@@ -4,6 +4,7 @@
 //
 //   erp-host --params FILE [--company N] [--modal] [--screenshot FILE.png]
 //   erp-host --server TEXT --user NAME --password-file FILE [--default-company N] ...
+//   erp-host --gallery DIR      renders the shared windows and controls to PNGs
 //
 // The parameter file holds the lines the ERP passes ("SERVER NAME=...",
 // "USER NAME=...", "PASSWORD=...", "DEFAULT COMPANY=..."); keep it private
@@ -32,6 +33,7 @@ struct Module
     Ex_F_Telemarketing_t open = nullptr;
     LibExit_t libExit = nullptr;
     TelemarketingLastError_t lastError = nullptr;
+    TelemarketingRenderGallery_t renderGallery = nullptr;
 
     bool failed(const char *call) const
     {
@@ -56,6 +58,7 @@ bool load(const QString &path, Module &m)
     m.open = reinterpret_cast<Ex_F_Telemarketing_t>(dlsym(m.handle, "Ex_F_Telemarketing"));
     m.libExit = reinterpret_cast<LibExit_t>(dlsym(m.handle, "LibExit"));
     m.lastError = reinterpret_cast<TelemarketingLastError_t>(dlsym(m.handle, "TelemarketingLastError"));
+    m.renderGallery = reinterpret_cast<TelemarketingRenderGallery_t>(dlsym(m.handle, "TelemarketingRenderGallery"));
     if (!m.dbSync || !m.setEmpresa || !m.open || !m.libExit || !m.lastError) {
         std::fprintf(stderr, "erp-host: %s não exporta as funções esperadas\n", qPrintable(path));
         return false;
@@ -119,10 +122,24 @@ int main(int argc, char **argv)
     const QCommandLineOption companyOpt(QStringLiteral("company"), QStringLiteral("Calls SetEmpresa with this company code."), QStringLiteral("code"));
     const QCommandLineOption modalOpt(QStringLiteral("modal"), QStringLiteral("Opens the workbench modally (default: non-modal)."));
     const QCommandLineOption screenshotOpt(QStringLiteral("screenshot"), QStringLiteral("Renders the workbench to a PNG file, closes it and exits."), QStringLiteral("file"));
+    const QCommandLineOption galleryOpt(QStringLiteral("gallery"), QStringLiteral("Renders the shared windows and controls to PNG files in a folder and exits."), QStringLiteral("dir"));
     const QCommandLineOption libraryOpt(QStringLiteral("library"), QStringLiteral("Path of libtelemarketing.so."), QStringLiteral("path"), QStringLiteral(TELEMARKETING_LIBRARY_PATH));
     parser.addOptions({paramsOpt, serverOpt, userOpt, passwordFileOpt, defaultCompanyOpt, companyOpt,
-                       modalOpt, screenshotOpt, libraryOpt});
+                       modalOpt, screenshotOpt, galleryOpt, libraryOpt});
     parser.process(app);
+
+    if (parser.isSet(galleryOpt)) {
+        Module module;
+        if (!load(parser.value(libraryOpt), module) || !module.renderGallery)
+            return 1;
+        const QByteArray dir = parser.value(galleryOpt).toUtf8();
+        module.renderGallery(dir.constData());
+        const bool failed = module.failed("TelemarketingRenderGallery");
+        module.libExit();
+        if (!failed)
+            std::printf("erp-host: galeria gravada em %s\n", dir.constData());
+        return failed ? 1 : 0;
+    }
 
     QString parameters;
     if (parser.isSet(paramsOpt)) {

@@ -6,6 +6,7 @@
 
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
+#include "framework/Gallery.h"
 #include "host/ConnectionParameters.h"
 #include "host/Module.h"
 #include "platform/Clock.h"
@@ -109,6 +110,14 @@ void LibExit(void)
         if (Module::isReleased())
             return;
         Module::release();
+    });
+}
+
+void TelemarketingRenderGallery(const char *dir)
+{
+    guard([&] {
+        Module::ensureLoaded();
+        renderFrameworkGallery(QString::fromUtf8(dir ? dir : "."));
     });
 }
 

@@ -34,11 +34,16 @@ TELEMARKETING_EXPORT void LibExit(void);
 /* The reason of the last failed call, UTF-8; empty when it went well. */
 TELEMARKETING_EXPORT const char *TelemarketingLastError(void);
 
+/* For developers: renders the module's shared windows and controls to PNG
+ * files in the folder `dir` (UTF-8), to look at them without a host. */
+TELEMARKETING_EXPORT void TelemarketingRenderGallery(const char *dir);
+
 typedef void (*DBSyncXE_t)(void *, void *, const char *);
 typedef void (*SetEmpresa_t)(double);
 typedef void (*Ex_F_Telemarketing_t)(void *, bool);
 typedef void (*LibExit_t)(void);
 typedef const char *(*TelemarketingLastError_t)(void);
+typedef void (*TelemarketingRenderGallery_t)(const char *);
 
 #ifdef __cplusplus
 }

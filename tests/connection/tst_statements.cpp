@@ -30,6 +30,8 @@ private Q_SLOTS:
     void runsAsWritten_data();
     void runsAsWritten();
     void inClauseRoundTrip();
+    void boundValuesComeBackUnchanged_data();
+    void boundValuesComeBackUnchanged();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -131,6 +133,36 @@ void TestStatements::inClauseRoundTrip()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 16);
     QCOMPARE(q.value(1).toInt(), 3);
+}
+
+void TestStatements::boundValuesComeBackUnchanged_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("quotes, backslash, comment") << QVariant(QStringLiteral("O'Brien \\ ''x''; -- /* */ $1 :a"));
+    QTest::newRow("unicode") << QVariant(QStringLiteral("Açúcar São João"));
+    QTest::newRow("negative number") << QVariant(-5);
+    QTest::newRow("fraction") << QVariant(1234.5678);
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 12, 12), QTime(23, 59, 58)));
+    QTest::newRow("null") << QVariant(QMetaType::fromType<QString>());
+}
+
+void TestStatements::boundValuesComeBackUnchanged()
+{
+    QFETCH(QVariant, value);
+    // "x - :v" checks that a negative value cannot turn into a comment.
+    QSqlQuery q = DBXConnection().execute(QStringLiteral("select :v VALOR, 10 - :n CONTA from dual"),
+                                          {{"v", value}, {"n", -5}});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toInt(), 15);
+    if (value.isNull()) {
+        QVERIFY(q.value(0).isNull());
+    } else if (value.metaType().id() == QMetaType::QDateTime) {
+        QCOMPARE(q.value(0).toDateTime(), value.toDateTime());
+    } else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Int) {
+        QCOMPARE(q.value(0).toDouble(), value.toDouble());
+    } else {
+        QCOMPARE(q.value(0).toString(), value.toString());
+    }
 }
 
 QTEST_MAIN(TestStatements)

@@ -130,8 +130,8 @@ QVariant bindValue(const QVariant &value)
     return value;
 }
 
-// A value as a PostgreSQL literal. Texts are quoted with their quotes doubled
-// (standard_conforming_strings is on, so backslashes are plain characters).
+// A value as a PostgreSQL literal, escaped so that no value can change what
+// the statement does.
 QString postgresLiteral(const QVariant &value)
 {
     if (value.isNull())
@@ -142,9 +142,17 @@ QString postgresLiteral(const QVariant &value)
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
     case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
-        return value.toString();
-    case QMetaType::Double: case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!qIsFinite(d))
+            return qIsNaN(d) ? QStringLiteral("'NaN'::float8")
+                             : d > 0 ? QStringLiteral("'Infinity'::float8") : QStringLiteral("'-Infinity'::float8");
+        QString number = value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float
+                             ? QString::number(d, 'g', 17)
+                             : value.toString();
+        // "x-$1" must not become "x--5", a comment
+        return number.startsWith(u'-') ? u'(' + number + u')' : number;
+    }
     case QMetaType::QDate:
         return QStringLiteral("DATE '%1'").arg(value.toDate().toString(Qt::ISODate));
     case QMetaType::QTime:
@@ -152,18 +160,24 @@ QString postgresLiteral(const QVariant &value)
     case QMetaType::QDateTime:
         return QStringLiteral("TIMESTAMP '%1'").arg(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
     case QMetaType::QByteArray:
-        return QStringLiteral("'\\x%1'::bytea").arg(QString::fromLatin1(value.toByteArray().toHex()));
+        return QStringLiteral("decode('%1', 'hex')").arg(QString::fromLatin1(value.toByteArray().toHex()));
     default:
         break;
     }
+    // E'' strings read the same whatever standard_conforming_strings says.
     QString text = value.toString();
+    text.replace(u'\\', QStringLiteral("\\\\"));
     text.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + text + u'\'';
+    return QStringLiteral("E'") + text + u'\'';
 }
 
-// PostgreSQL cannot prepare CALL: its binds are written into the text as
-// literals instead. Walks the adapted text and replaces each $n outside
-// strings, quoted names and comments.
+// The values of the binds written into the statement as escaped literals.
+// This is what Qt's QPSQL driver does with bound values too (it sends
+// EXECUTE with literals), but without the server-side prepared statement:
+// one round trip instead of three, CALL works (PostgreSQL cannot PREPARE it),
+// and a statement refused inside a transaction leaves nothing to deallocate.
+// Walks the adapted text and replaces each $n outside strings, quoted names
+// and comments.
 QString inlineBinds(const QString &text, const QList<QVariant> &values)
 {
     QString out;
@@ -207,23 +221,6 @@ QString inlineBinds(const QString &text, const QList<QVariant> &values)
         }
     }
     return out;
-}
-
-bool isCall(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i].isSpace()) { ++i; continue; }
-        if (text.mid(i, 2) == u"/*") {
-            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
-            if (end < 0) return false;
-            i = end + 2;
-            continue;
-        }
-        break;
-    }
-    return text.mid(i, 4).compare(QStringLiteral("CALL"), Qt::CaseInsensitive) == 0
-        && (i + 4 >= text.size() || !text[i + 4].isLetterOrNumber());
 }
 
 const Bind *findBind(const Binds &binds, const QString &name)
@@ -353,55 +350,52 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
                             describeForError(sql));
     QSqlDatabase db = database();
 
-    auto run = [&](const QString &text, const QStringList &names, bool namedBinds) {
-        QSqlQuery query(db);
-        query.setForwardOnly(forwardOnly);
-        bool ok;
-        if (!namedBinds && !names.isEmpty() && isCall(text)) {
-            QList<QVariant> values;
-            for (const QString &name : names) {
-                const Bind *b = findBind(binds, name);
-                if (!b) {
-                    throw DatabaseError(QStringLiteral("Parâmetro :%1 não informado.").arg(name),
-                                        describeForError(sql));
-                }
-                values << bindValue(b->value);
-            }
-            ok = query.exec(inlineBinds(text, values));
-        } else if (names.isEmpty()) {
-            ok = query.exec(text);
-        } else {
-            ok = query.prepare(text);
-            if (ok) {
-                for (const QString &name : names) {
-                    const Bind *b = findBind(binds, name);
-                    if (!b) {
-                        throw DatabaseError(
-                            QStringLiteral("Parâmetro :%1 não informado.").arg(name),
-                            describeForError(sql));
-                    }
-                    if (namedBinds)
-                        query.bindValue(u':' + name, bindValue(b->value));
-                    else
-                        query.addBindValue(bindValue(b->value));
-                }
-                ok = query.exec();
-            }
+    auto valuesOf = [&](const QStringList &names) {
+        QList<QVariant> values;
+        for (const QString &name : names) {
+            const Bind *b = findBind(binds, name);
+            if (!b)
+                throw DatabaseError(QStringLiteral("Parâmetro :%1 não informado.").arg(name), describeForError(sql));
+            values << bindValue(b->value);
         }
-        if (!ok) {
-            const QSqlError error = query.lastError();
-            throw DatabaseError(cleanMessage(error), describeForError(sql), error.nativeErrorCode());
-        }
-        return query;
+        return values;
+    };
+    auto fail = [&](const QSqlQuery &query) {
+        const QSqlError error = query.lastError();
+        throw DatabaseError(cleanMessage(error), describeForError(sql), error.nativeErrorCode());
     };
 
-    if (m_dialect == Dialect::Oracle)
-        return run(sql, OracleDialect::bindNames(sql), true);
+    if (m_dialect == Dialect::Oracle) {
+        // QOCI binds by name on the server.
+        QSqlQuery query(db);
+        query.setForwardOnly(forwardOnly);
+        const QStringList names = OracleDialect::bindNames(sql);
+        if (names.isEmpty()) {
+            if (!query.exec(sql))
+                fail(query);
+            return query;
+        }
+        if (!query.prepare(sql))
+            fail(query);
+        const QList<QVariant> values = valuesOf(names);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            query.bindValue(u':' + names[i], values[i]);
+        if (!query.exec())
+            fail(query);
+        return query;
+    }
 
-    const QList<AdaptedStatement> statements = OracleDialect::toPostgres(sql);
     QSqlQuery last(db);
-    for (const AdaptedStatement &statement : statements)
-        last = run(statement.text, statement.bindNames, false);
+    for (const AdaptedStatement &statement : OracleDialect::toPostgres(sql)) {
+        QSqlQuery query(db);
+        query.setForwardOnly(forwardOnly);
+        const QString text = statement.bindNames.isEmpty()
+                                 ? statement.text
+                                 : inlineBinds(statement.text, valuesOf(statement.bindNames));
+        if (!query.exec(text))
+            fail(query);
+        last = std::move(query);
+    }
     return last;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/data/Query.h"
 
+#include "platform/data/OracleDialect.h"
+
 #include "platform/data/DataSet_p.h"
 #include "platform/data/DatabaseError.h"
 
@@ -12,11 +14,6 @@ namespace platform::data {
 namespace {
 
 Connection *g_defaultConnection = nullptr;
-
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
 
 } // namespace
 
@@ -67,49 +64,7 @@ Connection *Query::connection() const
 
 QStringList Query::parameterNames(const QString &sql)
 {
-    QStringList names;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (c == u'\'' && j + 1 < n && sql[j + 1] == u'\'') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == u':') {
-            if (i + 1 < n && (sql[i + 1] == u':' || sql[i + 1] == u'=')) {
-                i += 2;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            if (j > i + 1) {
-                const QString name = sql.mid(i + 1, j - i - 1);
-                if (!names.contains(name, Qt::CaseInsensitive))
-                    names << name;
-            }
-            i = j;
-        } else {
-            ++i;
-        }
-    }
-    return names;
+    return OracleDialect::bindNames(sql);
 }
 
 QString Query::foldColumnName(const QString &rawName, Dialect dialect)
