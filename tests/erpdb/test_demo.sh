@@ -84,7 +84,10 @@ SELECT count(*) > 0 FROM zenta_fin.cliente_representante cr
   JOIN zenta_rh.funcionario f ON f.id_entidade = r.id_entidade
  WHERE f.username = session_user AND cr.data_exclusao IS NULL;
 SELECT string_agg(codigo_empresa::text, ',') FROM zenta.empresas_permitidas;
+INSERT INTO zenta.clausula_in (chave, numero) VALUES (12, 1);
+INSERT INTO zenta_crm.temp_item_pedido (sequencial_produto, quantidade) VALUES (1, 1);
+SELECT count(*) FROM zenta.clausula_in c JOIN zenta_crm.temp_item_pedido t ON t.sequencial_produto = c.numero;
 SQL
 )
-check "an agent logs in and reaches its own customers" "$(printf '\nt\n1')" "$mine"
+check "an agent logs in, reaches its own customers and its private rows" "$(printf '\nt\n1\n1')" "$mine"
 finish
