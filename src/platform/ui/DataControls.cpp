@@ -1,0 +1,775 @@
+#include "platform/ui/DataControls.h"
+
+#include "connection/U_ZENTA7.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/DisplayFormat.h"
+#include "platform/data/Field.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+using platform::data::DataSet;
+using platform::data::DataSetState;
+using platform::data::DataSource;
+using platform::data::DatabaseError;
+using platform::data::Field;
+using platform::data::FieldType;
+
+namespace platform::ui {
+
+namespace {
+
+// The data-aware check box is set without its click logic like the plain
+// one, and the common enabling routine treats each control by its kind.
+const bool registered = [] {
+    RegistraClasseCheckBox(DBCheckBox::staticMetaObject.className());
+    RegistraRegraHabilitacao(DBEdit::staticMetaObject.className(), RegraHabilitacao::SomenteLeitura);
+    RegistraRegraHabilitacao(DBMemo::staticMetaObject.className(), RegraHabilitacao::Habilitar);
+    RegistraRegraHabilitacao(DBCheckBox::staticMetaObject.className(), RegraHabilitacao::Habilitar);
+    RegistraRegraHabilitacao(DBDateEdit::staticMetaObject.className(), RegraHabilitacao::Habilitar);
+    RegistraRegraHabilitacao(DBTimeEdit::staticMetaObject.className(), RegraHabilitacao::Manter);
+    RegistraRegraHabilitacao(DBLookupComboBox::staticMetaObject.className(), RegraHabilitacao::Manter);
+    RegistraRegraHabilitacao(DBComboBox::staticMetaObject.className(), RegraHabilitacao::Manter);
+    RegistraRegraHabilitacao(DBLabel::staticMetaObject.className(), RegraHabilitacao::Manter);
+    return true;
+}();
+
+// Keys that change the text of an edit box.
+bool changesText(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+        || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
+        || event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)
+        || event->matches(QKeySequence::DeleteEndOfLine))
+        return true;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Keys that move a spin box or a closed combo box to another value.
+bool stepsValue(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return !(event->modifiers() & Qt::AltModifier);
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The error of a refused value, for the operator.
+void report(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseError &e) {
+        showError(e.message());
+    } catch (const platform::data::Abort &) {
+        // refused quietly by the window's own handler
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    bool okA = false, okB = false;
+    const double da = a.toDouble(&okA), db = b.toDouble(&okB);
+    if (okA && okB && a.metaType().id() != QMetaType::QString && b.metaType().id() != QMetaType::QString)
+        return da == db;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ link
+
+FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent)
+{
+}
+
+void FieldDataLink::setDataSource(DataSource *source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    attach();
+    Q_EMIT stateChanged();
+    Q_EMIT dataChanged();
+}
+
+void FieldDataLink::setFieldName(const QString &name)
+{
+    m_fieldName = name;
+    Q_EMIT dataChanged();
+}
+
+void FieldDataLink::attach()
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (!m_source)
+        return;
+    const auto changed = [this] { Q_EMIT dataChanged(); };
+    m_connections << connect(m_source, &DataSource::dataSetReplaced, this, [this] {
+        Q_EMIT stateChanged();
+        Q_EMIT dataChanged();
+    });
+    m_connections << connect(m_source, &DataSource::dataSetChanged, this, changed);
+    m_connections << connect(m_source, &DataSource::currentChanged, this, changed);
+    m_connections << connect(m_source, &DataSource::rowChanged, this, &FieldDataLink::currentRowChanged);
+    m_connections << connect(m_source, &DataSource::fieldChanged, this, changed);
+    m_connections << connect(m_source, &DataSource::stateChanged, this, [this] {
+        Q_EMIT stateChanged();
+        Q_EMIT dataChanged();
+    });
+    m_connections << connect(m_source, &QObject::destroyed, this, changed);
+}
+
+void FieldDataLink::currentRowChanged(int row)
+{
+    if (DataSet *ds = dataSet(); ds && ds->currentRow() == row)
+        Q_EMIT dataChanged();
+}
+
+DataSet *FieldDataLink::dataSet() const
+{
+    return m_source && m_source->enabled() ? m_source->dataSet() : nullptr;
+}
+
+Field *FieldDataLink::field() const
+{
+    DataSet *ds = dataSet();
+    return ds && ds->active() && !m_fieldName.isEmpty() ? ds->findField(m_fieldName) : nullptr;
+}
+
+bool FieldDataLink::hasRow() const
+{
+    DataSet *ds = dataSet();
+    return ds && ds->active() && (ds->currentRow() >= 0 || ds->state() == DataSetState::Insert);
+}
+
+bool FieldDataLink::editing() const
+{
+    DataSet *ds = dataSet();
+    return ds && (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert);
+}
+
+bool FieldDataLink::canModify() const
+{
+    Field *f = field();
+    if (!f || f->readOnly())
+        return false;
+    DataSet *ds = f->dataSet();
+    if (ds->readOnly())
+        return false;
+    return editing() || m_source->autoEdit();
+}
+
+bool FieldDataLink::edit()
+{
+    if (editing())
+        return canModify();
+    if (!canModify())
+        return false;
+    try {
+        return m_source->edit();
+    } catch (...) {
+        report(std::current_exception());
+        return false;
+    }
+}
+
+bool FieldDataLink::write(const QVariant &value, bool reportErrors)
+{
+    if (!edit())
+        return false;
+    Field *f = field();
+    if (!f)
+        return false;
+    try {
+        f->setValue(value);
+        return true;
+    } catch (...) {
+        if (reportErrors)
+            report(std::current_exception());
+        return false;
+    }
+}
+
+bool FieldDataLink::writeText(const QString &text, bool reportErrors)
+{
+    if (!edit())
+        return false;
+    Field *f = field();
+    if (!f)
+        return false;
+    try {
+        f->setAsString(text);
+        return true;
+    } catch (...) {
+        if (reportErrors)
+            report(std::current_exception());
+        return false;
+    }
+}
+
+QVariant FieldDataLink::value() const
+{
+    Field *f = field();
+    return f && hasRow() ? f->value() : QVariant();
+}
+
+QString FieldDataLink::displayText() const
+{
+    Field *f = field();
+    return f && hasRow() ? f->displayText() : QString();
+}
+
+QString FieldDataLink::editText() const
+{
+    Field *f = field();
+    if (!f || !hasRow() || f->isNull())
+        return {};
+    const QVariant v = f->value();
+    switch (f->dataType()) {
+    case FieldType::Float:
+        return platform::data::DisplayFormat::formatFloat({}, v.toDouble());
+    case FieldType::Int8:
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::Int64:
+        return QString::number(v.toLongLong());
+    case FieldType::Date:
+        return platform::data::DisplayFormat::formatDateTime(QStringLiteral("dd/mm/yyyy"), v.toDate().startOfDay());
+    case FieldType::DateTime:
+        return platform::data::DisplayFormat::formatDateTime({}, v.toDateTime());
+    default:
+        return f->asString();
+    }
+}
+
+// ------------------------------------------------------------------ edit box
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
+    refresh();
+}
+
+void DBEdit::refresh()
+{
+    if (m_writing)
+        return;
+    m_refreshing = true;
+    Field *f = m_link.field();
+    const bool typing = hasFocus() && m_link.editing();
+    const QString shown = hasFocus() ? m_link.editText() : m_link.displayText();
+    const bool changed = text() != shown;
+    if (changed)
+        setText(shown);
+    // (setting the length again would drop the selection)
+    const int length = f && f->dataType() == FieldType::String && f->size() > 0 ? f->size() : 32767;
+    if (maxLength() != length)
+        setMaxLength(length);
+    if (f && alignment() != (f->alignment() & Qt::AlignHorizontal_Mask))
+        setAlignment(f->alignment() & Qt::AlignHorizontal_Mask);
+    if (changed && hasFocus() && !typing)
+        selectAll();
+    m_pending = false;
+    m_refreshing = false;
+}
+
+void DBEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && changesText(event) && !m_link.editing() && !m_link.edit()) {
+        beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::edited(const QString &text)
+{
+    if (m_refreshing)
+        return;
+    const int caret = cursorPosition();
+    if (!m_link.editing()) {
+        // Pasted with the mouse: the dataset goes into edit state now (which
+        // may show a new row) and the pasted text is put back.
+        if (!m_link.edit()) {
+            refresh();
+            beep();
+            return;
+        }
+        if (this->text() != text) {
+            m_refreshing = true;
+            setText(text);
+            setCursorPosition(caret);
+            m_refreshing = false;
+        }
+    }
+    m_writing = true;
+    m_pending = !m_link.writeText(text, false);
+    m_writing = false;
+}
+
+bool DBEdit::updateRecord()
+{
+    if (!m_pending)
+        return true;
+    m_writing = true;
+    const bool ok = m_link.writeText(text(), true);
+    m_writing = false;
+    if (ok)
+        m_pending = false;
+    return ok;
+}
+
+void DBEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!m_pending) {
+        refresh();
+        if (event->reason() == Qt::MouseFocusReason)
+            deselect();
+        else
+            selectAll();
+    }
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (!updateRecord()) {
+        // The text cannot be kept: back into the box to correct it.
+        QTimer::singleShot(0, this, [this] {
+            setFocus();
+            selectAll();
+        });
+        return;
+    }
+    refresh();
+}
+
+// ------------------------------------------------------------------ label
+
+DBLabel::DBLabel(QWidget *parent) : QLabel(parent)
+{
+    connect(&m_link, &FieldDataLink::dataChanged, this, [this] {
+        setText(m_link.displayText());
+        if (Field *f = m_link.field())
+            setAlignment((alignment() & ~Qt::AlignHorizontal_Mask) | (f->alignment() & Qt::AlignHorizontal_Mask));
+    });
+}
+
+// ------------------------------------------------------------------ check box
+
+DBCheckBox::DBCheckBox(QWidget *parent) : QCheckBox(parent)
+{
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBCheckBox::refresh);
+    refresh();
+}
+
+void DBCheckBox::setValueChecked(const QVariant &value)
+{
+    m_checked = value;
+    refresh();
+}
+
+void DBCheckBox::setValueUnchecked(const QVariant &value)
+{
+    m_unchecked = value;
+    refresh();
+}
+
+void DBCheckBox::refresh()
+{
+    const QSignalBlocker quiet(this);
+    const QVariant v = m_link.value();
+    Qt::CheckState state = Qt::PartiallyChecked;
+    if (!m_link.hasRow())
+        state = Qt::Unchecked;
+    else if (!v.isNull() && sameValue(v, m_checked))
+        state = Qt::Checked;
+    else if (!v.isNull() && sameValue(v, m_unchecked))
+        state = Qt::Unchecked;
+    setTristate(state == Qt::PartiallyChecked);
+    setCheckState(state);
+}
+
+void DBCheckBox::nextCheckState()
+{
+    if (!m_link.edit()) {
+        beep();
+        return;
+    }
+    const bool check = checkState() != Qt::Checked;
+    if (m_link.write(check ? m_checked : m_unchecked))
+        refresh();
+}
+
+// ------------------------------------------------------------------ lookup combo
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBLookupComboBox::refresh);
+    connect(this, &QComboBox::activated, this, &DBLookupComboBox::chosen);
+}
+
+void DBLookupComboBox::setListSource(DataSource *source)
+{
+    for (const auto &c : std::as_const(m_listConnections))
+        disconnect(c);
+    m_listConnections.clear();
+    m_listSource = source;
+    if (source) {
+        const auto again = [this] { reload(); };
+        m_listConnections << connect(source, &DataSource::dataSetReplaced, this, again);
+        m_listConnections << connect(source, &DataSource::dataSetChanged, this, again);
+        m_listConnections << connect(source, &DataSource::rowInserted, this, again);
+        m_listConnections << connect(source, &DataSource::rowRemoved, this, again);
+        m_listConnections << connect(source, &DataSource::rowChanged, this, again);
+    }
+    reload();
+}
+
+void DBLookupComboBox::setKeyField(const QString &name)
+{
+    m_keyField = name;
+    reload();
+}
+
+void DBLookupComboBox::setListField(const QString &name)
+{
+    m_listField = name;
+    reload();
+}
+
+void DBLookupComboBox::reload()
+{
+    m_refreshing = true;
+    clear();
+    DataSet *list = m_listSource ? m_listSource->dataSet() : nullptr;
+    if (list && list->active()) {
+        const Field *key = list->findField(m_keyField);
+        const Field *shown = list->findField(m_listField.isEmpty() ? m_keyField : m_listField);
+        if (key && shown) {
+            for (int row = 0; row < list->recordCount(); ++row)
+                addItem(list->displayText(row, shown->index()), list->value(row, key->index()));
+        }
+    }
+    m_refreshing = false;
+    refresh();
+}
+
+void DBLookupComboBox::refresh()
+{
+    m_refreshing = true;
+    const QVariant v = m_link.value();
+    int found = -1;
+    if (!v.isNull()) {
+        for (int i = 0; i < count() && found < 0; ++i) {
+            if (sameValue(itemData(i), v))
+                found = i;
+        }
+    }
+    setCurrentIndex(found);
+    m_refreshing = false;
+}
+
+QVariant DBLookupComboBox::keyValue() const
+{
+    return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant();
+}
+
+void DBLookupComboBox::chosen(int index)
+{
+    if (m_refreshing)
+        return;
+    const QVariant key = itemData(index);
+    if (!m_link.write(key))
+        beep();
+    refresh();
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool moves = stepsValue(event) || changesText(event);
+    if (moves && !m_link.editing() && !m_link.edit()) {
+        beep();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DBLookupComboBox::showPopup()
+{
+    if (!m_link.canModify()) {
+        beep();
+        return;
+    }
+    QComboBox::showPopup();
+}
+
+// ------------------------------------------------------------------ combo box
+
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBComboBox::refresh);
+    connect(this, &QComboBox::activated, this, [this](int index) { userText(itemText(index)); });
+    connect(lineEdit(), &QLineEdit::textEdited, this, &DBComboBox::userText);
+    refresh();
+}
+
+void DBComboBox::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const QString text = m_link.field() && m_link.hasRow() ? m_link.field()->asString() : QString();
+    const int at = findText(text, Qt::MatchFixedString);
+    if (isEditable())
+        setEditText(text);
+    else
+        setCurrentIndex(at);
+    m_refreshing = false;
+}
+
+void DBComboBox::userText(const QString &text)
+{
+    if (m_refreshing)
+        return;
+    const int caret = isEditable() ? lineEdit()->cursorPosition() : 0;
+    if (!m_link.editing() && !m_link.edit()) {
+        refresh();
+        beep();
+        return;
+    }
+    m_refreshing = true;
+    if (isEditable() && currentText() != text) {
+        setEditText(text);
+        lineEdit()->setCursorPosition(caret);
+    }
+    m_link.writeText(text);
+    m_refreshing = false;
+}
+
+void DBComboBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool moves = stepsValue(event) || changesText(event);
+    if (moves && !m_link.editing() && !m_link.edit()) {
+        beep();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DBComboBox::showPopup()
+{
+    if (!m_link.canModify()) {
+        beep();
+        return;
+    }
+    QComboBox::showPopup();
+}
+
+// ------------------------------------------------------------------ date edit
+
+namespace {
+// The earliest date the editors take stands for "no date".
+const QDate kNoDate(1899, 12, 30);
+// Time editors show an empty box for "no time"; midnight itself is kept one
+// millisecond after the mark, which the minute display hides.
+const QTime kNoTime(0, 0, 0, 0);
+const QTime kMidnight(0, 0, 0, 1);
+} // namespace
+
+DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(kNoDate);
+    setSpecialValueText(QStringLiteral(" "));
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBDateEdit::refresh);
+    connect(this, &QDateEdit::dateChanged, this, &DBDateEdit::changed);
+    refresh();
+}
+
+void DBDateEdit::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const QVariant v = m_link.value();
+    QDate d = kNoDate;
+    if (!v.isNull())
+        d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    setDate(d.isValid() ? d : kNoDate);
+    m_refreshing = false;
+}
+
+void DBDateEdit::changed(QDate date)
+{
+    if (m_refreshing)
+        return;
+    QVariant value;
+    if (date != kNoDate && date.isValid()) {
+        value = date;
+        const QVariant old = m_link.value();
+        if (Field *f = m_link.field(); f && f->dataType() == FieldType::DateTime)
+            value = QDateTime(date, old.isNull() ? QTime(0, 0) : old.toDateTime().time());
+    }
+    if (!m_link.write(value))
+        beep();
+    refresh();
+}
+
+void DBDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool all = lineEdit()->selectedText() == lineEdit()->text();
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && all && !isReadOnly()) {
+        if (!m_link.write(QVariant()))
+            beep();
+        refresh();
+        return;
+    }
+    if (!isReadOnly() && (changesText(event) || stepsValue(event)) && !m_link.editing() && !m_link.edit()) {
+        beep();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+// ------------------------------------------------------------------ time edit
+
+DBTimeEdit::DBTimeEdit(QWidget *parent) : QTimeEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("HH:mm"));
+    setMinimumTime(kNoTime);
+    setSpecialValueText(QStringLiteral(" "));
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBTimeEdit::refresh);
+    connect(this, &QTimeEdit::timeChanged, this, &DBTimeEdit::changed);
+    refresh();
+}
+
+void DBTimeEdit::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const QVariant v = m_link.value();
+    QTime t = kNoTime;
+    if (!v.isNull()) {
+        t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+        if (!t.isValid())
+            t = kNoTime;
+        else if (t == kNoTime)
+            t = kMidnight;
+    }
+    setTime(t);
+    m_refreshing = false;
+}
+
+void DBTimeEdit::changed(QTime time)
+{
+    if (m_refreshing)
+        return;
+    QVariant value;
+    if (time != kNoTime && time.isValid()) {
+        const QTime whole(time.hour(), time.minute(), time.second());
+        value = whole;
+        const QVariant old = m_link.value();
+        if (Field *f = m_link.field(); f && f->dataType() == FieldType::DateTime)
+            value = QDateTime(old.isNull() ? QDate::currentDate() : old.toDateTime().date(), whole);
+    }
+    if (!m_link.write(value))
+        beep();
+    refresh();
+}
+
+void DBTimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && (changesText(event) || stepsValue(event)) && !m_link.editing() && !m_link.edit()) {
+        beep();
+        return;
+    }
+    QTimeEdit::keyPressEvent(event);
+}
+
+// ------------------------------------------------------------------ memo
+
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBMemo::refresh);
+    connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::edited);
+    refresh();
+}
+
+void DBMemo::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const QString text = m_link.field() && m_link.hasRow() ? m_link.field()->asString() : QString();
+    if (toPlainText() != text)
+        setPlainText(text);
+    m_refreshing = false;
+}
+
+void DBMemo::edited()
+{
+    if (m_refreshing)
+        return;
+    const QString text = toPlainText();
+    const int caret = textCursor().position();
+    m_refreshing = true;
+    if (!m_link.editing() && !m_link.edit()) {
+        m_refreshing = false;
+        refresh();
+        beep();
+        return;
+    }
+    if (toPlainText() != text) {
+        setPlainText(text);
+        QTextCursor c = textCursor();
+        c.setPosition(qMin(caret, int(text.size())));
+        setTextCursor(c);
+    }
+    m_link.writeText(text);
+    m_refreshing = false;
+}
+
+void DBMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && changesText(event) && !m_link.editing() && !m_link.edit()) {
+        beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+} // namespace platform::ui
