@@ -1,12 +1,86 @@
 #pragma once
 
-#include <QMainWindow>
+#include "framework/TCF_Single_Form7.h"
 
-// The workbench: the module's main window.
-class TF_Telemarketing : public QMainWindow
+#include <QDate>
+
+#include <memory>
+
+namespace platform::data {
+class ClientDataSet;
+}
+namespace platform::ui {
+class GridView;
+}
+
+// The workbench: the module's main window. Its "Clientes" tab holds the
+// call queue of the operator's customers, the dashboard counters, the
+// filter check boxes and the weekly agenda strip with the text search.
+class TF_Telemarketing : public TCF_Single_Form7
 {
     Q_OBJECT
 public:
     explicit TF_Telemarketing(QWidget *parent = nullptr);
     ~TF_Telemarketing() override;
+
+    // Call-centre parameters of the company chosen in the company box.
+    QString ParametroCallcenterTipoVisualizacao();
+    int permiteFinalizarVendaSemFecharPedido();
+    int F_Busca_Ocorrencia_Cancelamento();
+
+    // The search of the queue grid: one criterion (column, operator, value)
+    // replaces the grid's own filter; an empty value or "0" clears it.
+    void LocalizaRegistro(platform::ui::GridView *Grid, const QString &Coluna, int Operador, QString sValor);
+
+    // Reloads the queue (schedules or services may have changed).
+    void AtualizaClientes();
+
+    // The queue rows and the current company row, for the other windows.
+    platform::data::ClientDataSet *CDS_Telemarketing() const;
+    platform::data::ClientDataSet *CDS_Empresa() const;
+
+    void FormKeyPress(QObject *Sender, QChar &Key) override;
+
+protected:
+    void FormShow(QObject *Sender) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+
+    void FormCreate(QObject *Sender) override;
+    void FormCloseQuery();
+    void FormResize();
+
+    void CarregaParametroCallcenter();
+    void abreParametroCRM(bool reopen);
+    void AtualizaContadores();
+    void AtualizaVendasHoje();
+    void FiltraClientes(const QDate &dia);
+    void AjustaColunaNomeCliente(int indice);
+    void aplicaEscopoClientes();
+
+    void ckbEscopoClick(bool todos);
+    void ckbFiltroClick(QObject *Sender);
+    void TimerConsultaTimer();
+
+    // weekly strip and search
+    enum class Semana { Atual, Proxima, Anterior };
+    void MontaSemana(Semana modo);
+    void SelecionaDiaSemana(int dia);
+    QDate DataDiaSemana(int dia) const;
+    void diaClick(int dia);
+    void diaMouseDown(int dia);
+    void diaMouseMove(int dia, const QPoint &globalPos);
+    void pintaDia(int dia, bool selecionado, int quantidade);
+    void btnSemanaClick(bool proxima);
+    void TimerControlaClickTimer();
+    void ComboBoxPesquisaChange();
+    void Edit2Change();
+    void btnLimparPesquisaClick();
+    void SpBVoltarClick();
+    bool semanaAtualExibida() const;
+    QDate dataSelecionada() const;
 };
