@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <ctime>
+
 namespace Module {
 
 namespace {
@@ -45,6 +47,13 @@ void ensureLoaded()
     ensureApplication();
     if (g_loaded)
         return;
+    // Without TZ, the C library looks at /etc/localtime again on every date
+    // conversion, a fifth of the time spent fetching rows with dates. Naming
+    // the same file once keeps the same time zone.
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
     // The library object belongs to the application object; LibExit frees it.
     new TGlobal_Library(QCoreApplication::instance());
     platform::LocaleFormats::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
