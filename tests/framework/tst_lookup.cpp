@@ -1,0 +1,399 @@
+// The lookup button and its dialog over the cities of a state, on the
+// module's connection: checking a typed code when the edit box is left,
+// choosing in the dialog, searching in memory and in the database.
+
+#include "TestDatabase.h"
+
+#include "connection/TGlobal_Library.h"
+#include "framework/TF_PesquisaGlobal_zt.h"
+#include "framework/TztPesquisa.h"
+#include "host/TelemarketingExports.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/GridView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+const char *const kStatement =
+    "SELECT C.CODIGO_CIDADE \"Código\", C.DESCRICAO \"Cidade\", C.UF \"UF\", C.ctid::text \"ROWID\"\n"
+    "  FROM ZENTA_FIN.CIDADE C\n"
+    " WHERE C.UF = :UF";
+
+// A window with a code box, its lookup button, the description label and
+// one more box to move to.
+struct Window
+{
+    QWidget window;
+    QLineEdit *edtCidade = new QLineEdit(&window);
+    TztPesquisa *ztPesquisa1 = new TztPesquisa(&window);
+    QLabel *lblCidade = new QLabel(QStringLiteral("(nenhuma)"), &window);
+    QLineEdit *edtOutro = new QLineEdit(&window);
+    int params = 0;
+
+    explicit Window(int packetRecords = -1)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w : std::initializer_list<QWidget *>{edtCidade, ztPesquisa1, lblCidade, edtOutro})
+            layout->addWidget(w);
+        ztPesquisa1->setObjectName(QStringLiteral("ztPesquisa1"));
+        TVarnel *o = ztPesquisa1->VarnelOptions();
+        o->setSQL(QString::fromUtf8(kStatement));
+        o->setReturn(edtCidade);
+        o->setDescription(lblCidade);
+        o->Result = 1;
+        o->ResultDesc = 2;
+        o->Default = 2;
+        o->PacketRecords = packetRecords;
+        o->MsgNotFound = QStringLiteral("Cidade Não Encontrada");
+        ztPesquisa1->OnParam = [this](TztPesquisa &button) {
+            ++params;
+            button.VarnelOptions()->ParamByName(QStringLiteral("UF")).setAsString(QStringLiteral("SP"));
+        };
+        window.show();
+        window.activateWindow();
+    }
+};
+
+// The dialog comes up over the active window: wait until it is the one
+// that takes the keys.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// The dialog's parts, found by name.
+struct Dialog
+{
+    explicit Dialog(QWidget *w)
+        : form(qobject_cast<TF_PesquisaGlobal_zt *>(w))
+        , search(w->findChild<QLineEdit *>(QStringLiteral("Word_Search")))
+        , campo(w->findChild<QComboBox *>(QStringLiteral("ComboBox1")))
+        , operador(w->findChild<QComboBox *>(QStringLiteral("ComboBox2")))
+        , grid(w->findChild<platform::ui::GridView *>(QStringLiteral("cxGrid1")))
+    {
+    }
+    int rows() const { return grid->model()->rowCount(); }
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 0; r < rows(); ++r)
+            out << grid->model()->index(r, c).data().toString();
+        return out;
+    }
+    void click(const char *name) const
+    {
+        QTest::mouseClick(form->findChild<QAbstractButton *>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+
+    TF_PesquisaGlobal_zt *form;
+    QLineEdit *search;
+    QComboBox *campo;
+    QComboBox *operador;
+    platform::ui::GridView *grid;
+};
+
+} // namespace
+
+class TestLookup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void leavingTheCodeBox_data();
+    void leavingTheCodeBox();
+    void cancellingChangesNothing_data();
+    void cancellingChangesNothing();
+    void dialogOffersTheCaptionsButRowid();
+    void searchAsTypedOrOnEnter_data();
+    void searchAsTypedOrOnEnter();
+    void numberColumnContainingFindsTheNumber_data();
+    void numberColumnContainingFindsTheNumber();
+    void dataBoundCodeBoxGetsTheField();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    QStringList m_messages;
+};
+
+void TestLookup::initTestCase()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO zenta_mat.estado (uf, nome) VALUES ('SP', 'São Paulo'), ('RJ', 'Rio de Janeiro');"
+        "INSERT INTO zenta_fin.cidade (codigo_cidade, descricao, uf) VALUES (12, 'SANTOS', 'SP'),"
+        " (112, 'CAMPINAS', 'SP'), (1200, 'CAMPOS DO JORDAO', 'SP'), (5, 'CAMPO LIMPO PAULISTA', 'SP'),"
+        " (7, 'RIO DE JANEIRO', 'RJ')"));
+    const testsupport::Login login = m_db->createLogin();
+    const QByteArray parameters = m_db->hostParameters(login).toLocal8Bit();
+    DBSyncXE(nullptr, nullptr, parameters.constData());
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+}
+
+void TestLookup::cleanupTestCase()
+{
+    LibExit();
+    m_db.reset();
+}
+
+void TestLookup::init()
+{
+    m_messages.clear();
+    platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &request) {
+        m_messages << request.text;
+        return QMessageBox::Ok;
+    });
+}
+
+void TestLookup::cleanup()
+{
+    platform::ui::setMessageHandler({});
+    platform::ui::setModalObserver({});
+}
+
+void TestLookup::leavingTheCodeBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("staysInTheBox");
+    QTest::addColumn<int>("params");
+    QTest::newRow("empty: nothing is checked") << "" << "(nenhuma)" << QStringList{} << false << 0;
+    QTest::newRow("existing code") << "112" << "CAMPINAS" << QStringList{} << false << 1;
+    QTest::newRow("code with a leading zero") << "012" << "SANTOS" << QStringList{} << false << 1;
+    QTest::newRow("code of another state") << "7" << "Cidade Não Encontrada" << QStringList{"Cidade Não Encontrada"}
+                                           << true << 1;
+    QTest::newRow("not a number") << "12' OR '1'='1" << "Cidade Não Encontrada"
+                                  << QStringList{"Cidade Não Encontrada"} << true << 1;
+}
+
+void TestLookup::leavingTheCodeBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, label);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, staysInTheBox);
+    QFETCH(int, params);
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.edtCidade->setFocus();
+    QTest::keyClicks(w.edtCidade, typed);
+    QTest::keyClick(w.edtCidade, Qt::Key_Tab);
+    QCOMPARE(w.lblCidade->text(), label);
+    QCOMPARE(m_messages, messages);
+    QTRY_COMPARE(QApplication::focusWidget(), staysInTheBox ? w.edtCidade : w.edtOutro);
+    QCOMPARE(w.edtCidade->text(), typed);
+    QCOMPARE(w.params, params);
+}
+
+void TestLookup::cancellingChangesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << "B_Cancela";
+    QTest::newRow("escape after a search") << "escape";
+}
+
+void TestLookup::cancellingChangesNothing()
+{
+    QFETCH(QString, how);
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.edtCidade->setText(QStringLiteral("12"));
+    w.lblCidade->setText(QStringLiteral("SANTOS"));
+    w.edtCidade->setFocus();
+    int shown = 0;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        ++shown;
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        QVERIFY(dlg.form);
+        if (how == u"escape") {
+            QTest::keyClicks(dlg.search, QStringLiteral("campinas"));
+            QCOMPARE(dlg.rows(), 1);
+            QTest::keyClick(dlg.search, Qt::Key_Escape);
+        } else {
+            dlg.click("B_Cancela");
+        }
+    });
+    // F3 in the code box opens the dialog.
+    QTest::keyClick(w.edtCidade, Qt::Key_F3);
+    QCOMPARE(shown, 1);
+    QCOMPARE(w.edtCidade->text(), QStringLiteral("12"));
+    QCOMPARE(w.lblCidade->text(), QStringLiteral("SANTOS"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestLookup::dialogOffersTheCaptionsButRowid()
+{
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QStringList offered, operators, headers;
+    QString selected, selectedOperator;
+    QString focused;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        for (int i = 0; i < dlg.campo->count(); ++i)
+            offered << dlg.campo->itemText(i);
+        for (int i = 0; i < dlg.operador->count(); ++i)
+            operators << dlg.operador->itemText(i);
+        for (int c = 0; c < dlg.grid->model()->columnCount(); ++c)
+            headers << dlg.grid->model()->headerData(c, Qt::Horizontal).toString();
+        selected = dlg.campo->currentText();
+        selectedOperator = dlg.operador->currentText();
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        // Pick the second row with the keyboard and confirm with Enter.
+        dlg.grid->setFocus();
+        QTest::keyClick(dlg.grid, Qt::Key_Down);
+        QTest::keyClick(dlg.grid, Qt::Key_Return);
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(offered, (QStringList{"Código", "Cidade", "UF"}));
+    QCOMPARE(headers, (QStringList{"Código", "Cidade", "UF", "ROWID"}));
+    QCOMPARE(operators, (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
+    QCOMPARE(selected, QStringLiteral("Cidade"));
+    QCOMPARE(selectedOperator, QStringLiteral("Contendo"));
+    QCOMPARE(focused, QStringLiteral("Word_Search"));
+    // The rows of the state, as the statement orders them (none): one of them chosen.
+    QVERIFY(!w.edtCidade->text().isEmpty());
+    const QString chosen = m_db->scalar(QStringLiteral("SELECT descricao FROM zenta_fin.cidade WHERE codigo_cidade = ")
+                                        + w.edtCidade->text()).toString();
+    QCOMPARE(w.lblCidade->text(), chosen);
+    QCOMPARE(w.window.focusWidget(), w.edtCidade);
+}
+
+void TestLookup::searchAsTypedOrOnEnter_data()
+{
+    QTest::addColumn<int>("packetRecords");
+    QTest::addColumn<QList<int>>("rowsPerKey"); // after each key of "campos"
+    QTest::addColumn<int>("rowsAfterEnter");
+    QTest::newRow("all rows in memory") << -1 << QList<int>{3, 3, 3, 3, 2, 1} << 1;
+    QTest::newRow("search in the database") << 50 << QList<int>{4, 4, 4, 4, 4, 4} << 1;
+}
+
+void TestLookup::searchAsTypedOrOnEnter()
+{
+    QFETCH(int, packetRecords);
+    QFETCH(QList<int>, rowsPerKey);
+    QFETCH(int, rowsAfterEnter);
+    Window w(packetRecords);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QList<int> seen;
+    int afterEnter = -1;
+    QString statement;
+    QString focusAfterEnter;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        const auto *localizar = window->findChild<QAbstractButton *>(QStringLiteral("B_Localiza"));
+        QVERIFY(!localizar->isEnabled());
+        for (const QChar c : QStringLiteral("campos")) {
+            QTest::keyClick(dlg.search, c.toLatin1());
+            seen << dlg.rows();
+        }
+        QVERIFY(localizar->isEnabled());
+        QTest::keyClick(dlg.search, Qt::Key_Return);
+        afterEnter = dlg.rows();
+        focusAfterEnter = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        statement = dlg.form->commandText();
+        dlg.click("B_OK");
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(seen, rowsPerKey);
+    QCOMPARE(afterEnter, rowsAfterEnter);
+    QCOMPARE(focusAfterEnter, QStringLiteral("cxGrid1"));
+    // The typed text never becomes part of the statement.
+    QVERIFY2(!statement.contains(QStringLiteral("CAMPOS"), Qt::CaseInsensitive), qPrintable(statement));
+    QCOMPARE(w.edtCidade->text(), QStringLiteral("1200"));
+    QCOMPARE(w.lblCidade->text(), QStringLiteral("CAMPOS DO JORDAO"));
+}
+
+void TestLookup::numberColumnContainingFindsTheNumber_data()
+{
+    QTest::addColumn<int>("packetRecords");
+    QTest::addColumn<QString>("operatorText");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("in memory, Contendo") << -1 << "Contendo" << "12" << QStringList{"12"};
+    QTest::newRow("in the database, Contendo") << 50 << "Contendo" << "12" << QStringList{"12"};
+    QTest::newRow("in memory, Iniciado") << -1 << "Iniciado" << "1" << QStringList{};
+    QTest::newRow("in memory, >=") << -1 << ">=" << "100" << QStringList{"112", "1200"};
+    QTest::newRow("in the database, <") << 50 << "<" << "100" << QStringList{"12", "5"};
+    QTest::newRow("in the database, not a number") << 50 << "Contendo" << "1'2" << QStringList{};
+}
+
+void TestLookup::numberColumnContainingFindsTheNumber()
+{
+    QFETCH(int, packetRecords);
+    QFETCH(QString, operatorText);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, codes);
+    Window w(packetRecords);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QStringList found;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        dlg.campo->setCurrentIndex(dlg.campo->findText(QStringLiteral("Código")));
+        dlg.operador->setCurrentIndex(dlg.operador->findText(operatorText));
+        QTest::keyClicks(dlg.search, typed);
+        QTest::keyClick(dlg.form, Qt::Key_F3);
+        found = dlg.column(0);
+        found.sort();
+        dlg.click("B_Cancela");
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(found, codes);
+}
+
+void TestLookup::dataBoundCodeBoxGetsTheField()
+{
+    // Choosing a city for a customer row being browsed: the row goes into
+    // edit state and its field takes the code.
+    platform::data::ClientDataSet clientes;
+    clientes.createDataSet({{QStringLiteral("NOME"), platform::data::FieldType::String, 30},
+                            {QStringLiteral("CODIGO_CIDADE"), platform::data::FieldType::Int32}});
+    clientes.append();
+    clientes.fieldByName(QStringLiteral("NOME")).setValue(QStringLiteral("MERCADO"));
+    clientes.post();
+    clientes.mergeChangeLog();
+    platform::data::DataSource source(&clientes);
+    Window w;
+    auto *bound = new platform::ui::DBEdit(&w.window);
+    bound->setDataSource(&source);
+    bound->setDataField(QStringLiteral("CODIGO_CIDADE"));
+    w.ztPesquisa1->VarnelOptions()->setReturn(bound);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        QTest::keyClicks(dlg.search, QStringLiteral("santos"));
+        dlg.click("B_OK");
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(clientes.state(), platform::data::DataSetState::Edit);
+    QCOMPARE(clientes.fieldValue(QStringLiteral("CODIGO_CIDADE")).toInt(), 12);
+    QCOMPARE(bound->text(), QStringLiteral("12"));
+    QCOMPARE(w.lblCidade->text(), QStringLiteral("SANTOS"));
+}
+
+QTEST_MAIN(TestLookup)
+#include "tst_lookup.moc"
