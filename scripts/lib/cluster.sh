@@ -10,7 +10,17 @@
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 CLUSTER_SUPERUSER=erpadmin
 
-cluster_root() { echo "${CLUSTER_ROOT:-$REPO_ROOT/.cluster}"; }
+# Clusters live in .cluster/ of the checkout. When these scripts run as root
+# and the postgres user cannot enter the checkout (a clone under /root, say),
+# they live in a folder of their own under /var/tmp instead.
+cluster_root() {
+    if [ -n "${CLUSTER_ROOT:-}" ]; then echo "$CLUSTER_ROOT"; return; fi
+    if [ "$(id -u)" = 0 ] && ! runuser -u postgres -- test -x "$REPO_ROOT" 2>/dev/null; then
+        echo "/var/tmp/telemarketing-clusters/$(printf '%s' "$REPO_ROOT" | sha1sum | cut -c1-12)"
+        return
+    fi
+    echo "$REPO_ROOT/.cluster"
+}
 cluster_dir() { echo "$(cluster_root)/$1"; }
 
 # The system user that owns and runs the server.
@@ -21,7 +31,7 @@ cluster_server_user() {
 # Runs a command as the server user.
 as_server_user() {
     if [ "$(id -u)" = 0 ]; then
-        runuser -u postgres -- "$@"
+        (cd / && runuser -u postgres -- "$@")
     else
         "$@"
     fi
@@ -64,6 +74,7 @@ cluster_init() {
     mkdir -p "$d"
     chmod 0700 "$d"
     if [ "$(id -u)" = 0 ]; then
+        chmod 0755 "$(dirname "$d")"
         chown postgres:postgres "$d"
         if ! runuser -u postgres -- test -w "$d"; then
             echo "The postgres user cannot reach $d (a parent folder is closed to it)." >&2
