@@ -77,7 +77,8 @@ RETURNS TABLE (
     dias_ultima_compra          numeric,
     status                      varchar,
     meu_cliente                 numeric)
-LANGUAGE sql STABLE AS $$
+-- A short query over many rows: compiling it would cost more than running it.
+LANGUAGE sql STABLE SET jit = off AS $$
 WITH prm AS (
     SELECT x.hoje, x.empresa, x.ws, x.ws + 5 AS fim_semana,
            x.hoje - COALESCE((SELECT pc.dias_atraso_agenda FROM zenta_crm.parametro_callcenter pc

@@ -1,0 +1,166 @@
+// The workbench's call queue on a large demo company: loading the queue
+// against psql running the same statement, and re-filtering by a filter box
+// or a day of the strip.
+//
+//   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins ...
+//   WORKBENCH_BENCH_DB=erp_bench40 WORKBENCH_BENCH_LOGIN=VENDEDOR1 bench_workbench
+// (PGHOST/PGPORT/PGUSER of the cluster, a superuser, as for the tests; the
+// login is a demo agent that logs in without a password.)
+
+#include "connection/TGlobal_Library.h"
+#include "host/TelemarketingExports.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/OracleDialect.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/GridView.h"
+#include "workbench/TF_Telemarketing.h"
+#include "workbench/TelemarketingStatements.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QString env(const char *name, const QString &fallback = {})
+{
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? fallback : v;
+}
+
+double melhorDe(int vezes, const std::function<void()> &trabalho)
+{
+    double melhor = 1e18;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        trabalho();
+        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
+    }
+    return melhor;
+}
+
+} // namespace
+
+class bench_Workbench : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void openingTheQueue();
+    void refilteringByBoxAndDay();
+
+private:
+    QString m_db;
+    QString m_login;
+    TF_Telemarketing *m_janela = nullptr;
+};
+
+void bench_Workbench::initTestCase()
+{
+    m_db = env("WORKBENCH_BENCH_DB", QStringLiteral("erp_bench40"));
+    m_login = env("WORKBENCH_BENCH_LOGIN", QStringLiteral("VENDEDOR1"));
+    const QString servidor = QStringLiteral("host=%1 port=%2 dbname=%3")
+                                 .arg(env("PGHOST", QStringLiteral("localhost")), env("PGPORT", QStringLiteral("5432")), m_db);
+    const QByteArray parametros =
+        QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nDEFAULT COMPANY=1\r\n").arg(servidor, m_login).toUtf8();
+    DBSyncXE(nullptr, nullptr, parametros.constData());
+    const QString erro = QString::fromUtf8(TelemarketingLastError());
+    if (!erro.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("sem banco de medida (%1): %2").arg(m_db, erro)));
+    m_janela = new TF_Telemarketing();
+    m_janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_janela));
+    // everybody's customers: the largest queue
+    auto *todos = m_janela->findChild<QCheckBox *>(QStringLiteral("ckbTodosClientes"));
+    QVERIFY(todos && todos->isVisible());
+    QTest::mouseClick(todos, Qt::LeftButton, {}, QPoint(7, todos->height() / 2));
+    QVERIFY(todos->isChecked());
+    qInfo("queue rows: %d", m_janela->CDS_Telemarketing()->recordCount());
+}
+
+void bench_Workbench::cleanupTestCase()
+{
+    delete m_janela;
+    LibExit();
+}
+
+void bench_Workbench::openingTheQueue()
+{
+    // psql: the same statement as the adapter sends it, binds as literals
+    const auto sentencas = platform::data::OracleDialect::toPostgres(workbench::sql::Q_Telemarketing);
+    QCOMPARE(sentencas.size(), 1);
+    QString texto = sentencas.front().text;
+    const QDate segunda = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    texto.replace(QStringLiteral("$1"), QStringLiteral("0"));
+    texto.replace(QStringLiteral("$2"), QStringLiteral("'T'"));
+    texto.replace(QStringLiteral("$3"), QStringLiteral("DATE '") + segunda.toString(Qt::ISODate) + u'\'');
+    QTemporaryFile arquivo;
+    QVERIFY(arquivo.open());
+    arquivo.write("CALL zenta.pkg_zenta__set_empresa(1);\n");
+    arquivo.write(texto.toUtf8() + ";\n");
+    arquivo.flush();
+    const double psql = melhorDe(5, [&] {
+        QProcess p;
+        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_db,
+                                         QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-f"),
+                                         arquivo.fileName()});
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0)
+            qFatal("psql: %s", p.readAllStandardError().constData());
+    });
+
+    const double modulo = melhorDe(5, [&] { m_janela->AtualizaClientes(); });
+    const int linhas = m_janela->CDS_Telemarketing()->recordCount();
+    qInfo("queue of %d rows: workbench reload %.1f ms, psql %.1f ms, ratio %.2f", linhas, modulo, psql, modulo / psql);
+    QVERIFY2(modulo <= 1.3 * psql, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms").arg(modulo).arg(psql)));
+}
+
+void bench_Workbench::refilteringByBoxAndDay()
+{
+    auto *timer = m_janela->findChild<QTimer *>(QStringLiteral("TimerConsulta"));
+    auto *grade = m_janela->findChild<platform::ui::GridView *>(QStringLiteral("cxGrid2DBBandedTableView1"));
+    auto *semAgenda = m_janela->findChild<QCheckBox *>(QStringLiteral("ckbSemAgenda"));
+    QVERIFY(timer && grade && semAgenda);
+    // the pause before filtering is the operator's, not the machine's
+    timer->setInterval(0);
+
+    const double caixa = melhorDe(7, [&] {
+        QTest::mouseClick(semAgenda, Qt::LeftButton, {}, QPoint(7, semAgenda->height() / 2));
+        while (timer->isActive())
+            QCoreApplication::processEvents();
+        grade->viewport()->repaint();
+    });
+    qInfo("filter box: %.2f ms (grid shows %d rows)", caixa, grade->model()->rowCount());
+
+    const QStringList dias{QStringLiteral("pnlSabado"), QStringLiteral("pnlSexta"), QStringLiteral("pnlQuinta"),
+                           QStringLiteral("pnlQuarta"), QStringLiteral("pnlTerca"), QStringLiteral("pnlSegunda")};
+    QList<platform::ui::Panel *> habilitados;
+    for (const QString &nome : dias) {
+        auto *p = m_janela->findChild<platform::ui::Panel *>(nome);
+        if (p && p->isEnabled())
+            habilitados << p;
+    }
+    double dia = 0;
+    if (habilitados.size() >= 2) {
+        int i = 0;
+        dia = melhorDe(7, [&] {
+            QTest::mouseClick(habilitados[i++ % habilitados.size()], Qt::LeftButton);
+            grade->viewport()->repaint();
+        });
+        qInfo("day of the strip: %.2f ms", dia);
+    }
+    QVERIFY2(caixa <= 16.0, qPrintable(QStringLiteral("filter box %1 ms").arg(caixa)));
+    QVERIFY2(dia <= 16.0, qPrintable(QStringLiteral("day %1 ms").arg(dia)));
+}
+
+QTEST_MAIN(bench_Workbench)
+#include "bench_workbench.moc"
