@@ -14,6 +14,7 @@
 #include "ui_TF_PesquisaGlobal_zt.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -152,7 +153,9 @@ struct TF_PesquisaGlobal_zt::Private
             else
                 filter->addCriterion(field->fieldName(), comparison[qBound(0, op, 8)], value);
         }
-        filter->setCaseInsensitive(false);
+        // As in the database search, "Maiúsculas" and "Minúsculas" find the
+        // text in any case; "Idêntico" only as typed.
+        filter->setCaseInsensitive(!ui.RadioIdentico->isChecked());
         filter->endUpdate();
         selectFirstRow();
     }
@@ -209,6 +212,26 @@ struct TF_PesquisaGlobal_zt::Private
         selectFirstRow();
     }
 
+    // Paged rows are ordered by the database: the ordering line follows
+    // the column the operator sorts the grid by (ascending).
+    void sortBy(int section)
+    {
+        const platform::ui::GridColumn *column = ui.cxGrid1->columnForSection(section);
+        const Field *field = column ? cdsPesquisa->findField(column->fieldName()) : nullptr;
+        if (!field)
+            return;
+        QStringList lines = commandText.split(u'\n');
+        const qsizetype order = lines.indexOf(kOrderMark);
+        if (order < 0)
+            return;
+        lines.erase(lines.begin() + order + 1, lines.end());
+        lines << QStringLiteral("ORDER BY ") + quoted(Campos.value(field->index(), field->fieldName()));
+        run(lines.join(u'\n'));
+        ui.cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
+        ui.cxGrid1->horizontalHeader()->setSortIndicator(section, Qt::AscendingOrder);
+        selectFirstRow();
+    }
+
     void selectFirstRow()
     {
         GridView *grid = ui.cxGrid1;
@@ -258,6 +281,15 @@ TF_PesquisaGlobal_zt::TF_PesquisaGlobal_zt(QWidget *parent, Connection *connecti
     sheet.set(platform::ui::GridElement::Indicator, {QStringLiteral("indicator"), highlight, Qt::black, grid->font()});
     grid->applyStyleSheet(sheet);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { accept(); });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (d->packetRecord == -1 || !d->cdsPesquisa->active())
+            return;
+        try {
+            d->sortBy(section);
+        } catch (const DatabaseError &e) {
+            platform::ui::showError(e.message(), this);
+        }
+    });
 
     connect(d->ui.B_OK, &QAbstractButton::clicked, this, [this] { accept(); });
     connect(d->ui.B_Cancela, &QAbstractButton::clicked, this, [this] { reject(); });
@@ -365,7 +397,7 @@ QStringList TF_PesquisaGlobal_zt::captionsOf(const QString &sql)
     return captions;
 }
 
-QVariant TF_PesquisaGlobal_zt::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
+bool TF_PesquisaGlobal_zt::Prepare(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                     pgStyle Style, int PacketRecord, const QString &OrderField)
 {
     d->statement = SQL;
@@ -391,18 +423,27 @@ QVariant TF_PesquisaGlobal_zt::Open(const QString &SQL, int ResultField, int Def
         d->run(text);
     } catch (const DatabaseError &e) {
         platform::ui::showError(e.message(), parentWidget());
-        return {};
+        return false;
     }
 
     // One grid column per result column, captioned in order.
     GridView *grid = d->ui.cxGrid1;
     const int columnWidth = qMax(60, (width() - 40) / qMax(1, d->cdsPesquisa->fieldCount()));
-    for (int i = 0; i < d->cdsPesquisa->fieldCount(); ++i) {
+    for (int i = grid->columns().isEmpty() ? 0 : d->cdsPesquisa->fieldCount(); i < d->cdsPesquisa->fieldCount(); ++i) {
         const Field *field = d->cdsPesquisa->field(i);
         platform::ui::GridColumn *column =
             grid->addColumn(field->fieldName(), d->Campos.value(i, field->fieldName()));
-        column->setWidth(field->dataType() == FieldType::String && field->size() > 30 ? columnWidth * 2 : columnWidth);
+        if (field->isNumeric() || field->isDateTime())
+            column->setWidth(80);
+        else
+            column->setWidth(qBound(40, field->size() * 7, qMax(columnWidth * 2, 120)));
+        // The footer counts the rows found.
+        if (i == 0)
+            column->setSummary(platform::ui::SummaryKind::Count, QStringLiteral("0"));
     }
+
+    // Paged rows are sorted by the database when a column title is clicked.
+    grid->horizontalHeader()->setSectionsClickable(PacketRecord != -1);
 
     d->opening = true;
     const bool words = Style == pgStyle::pgWordSearch;
@@ -422,7 +463,15 @@ QVariant TF_PesquisaGlobal_zt::Open(const QString &SQL, int ResultField, int Def
     }
     d->opening = false;
     d->selectFirstRow();
+    return true;
+}
 
+QVariant TF_PesquisaGlobal_zt::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                    pgStyle Style, int PacketRecord, const QString &OrderField)
+{
+    if (!Prepare(SQL, ResultField, DefaultField, DefaultOperator, Style, PacketRecord, OrderField))
+        return {};
+    GridView *grid = d->ui.cxGrid1;
     if (platform::ui::showModal(this) != QDialog::Accepted)
         return {};
     QVariant result;

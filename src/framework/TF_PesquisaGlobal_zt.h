@@ -46,6 +46,11 @@ public:
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   int PacketRecord, const QString &OrderField = {});
 
+    // Open without showing: reads the rows and lays out the dialog; false
+    // (after the error box) when the statement fails.
+    bool Prepare(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                 int PacketRecord, const QString &OrderField = {});
+
     // The captions of the statement's columns, in order.
     const QStringList &Campos() const;
     // The statement's select list captions (every double-quoted alias, each

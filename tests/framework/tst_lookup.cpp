@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include "connection/TGlobal_Library.h"
+#include "framework/Gallery.h"
 #include "framework/TF_PesquisaGlobal_zt.h"
 #include "framework/TztPesquisa.h"
 #include "host/TelemarketingExports.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -43,7 +46,7 @@ struct Window
     QLineEdit *edtOutro = new QLineEdit(&window);
     int params = 0;
 
-    explicit Window(int packetRecords = -1)
+    explicit Window(int packetRecords = -1, const QString &uf = QStringLiteral("ZZ"))
     {
         auto *layout = new QVBoxLayout(&window);
         for (QWidget *w : std::initializer_list<QWidget *>{edtCidade, ztPesquisa1, lblCidade, edtOutro})
@@ -58,9 +61,9 @@ struct Window
         o->Default = 2;
         o->PacketRecords = packetRecords;
         o->MsgNotFound = QStringLiteral("Cidade Não Encontrada");
-        ztPesquisa1->OnParam = [this](TztPesquisa &button) {
+        ztPesquisa1->OnParam = [this, uf](TztPesquisa &button) {
             ++params;
-            button.VarnelOptions()->ParamByName(QStringLiteral("UF")).setAsString(QStringLiteral("SP"));
+            button.VarnelOptions()->ParamByName(QStringLiteral("UF")).setAsString(uf);
         };
         window.show();
         window.activateWindow();
@@ -127,7 +130,11 @@ private Q_SLOTS:
     void searchAsTypedOrOnEnter();
     void numberColumnContainingFindsTheNumber_data();
     void numberColumnContainingFindsTheNumber();
+    void caseOfTheSearch_data();
+    void caseOfTheSearch();
     void dataBoundCodeBoxGetsTheField();
+    void pagedGridIsSortedByTheDatabase();
+    void picturesOfTheDemoCompany();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -136,12 +143,13 @@ private:
 
 void TestLookup::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>();
+    // The demo company (for the pictures), and two states of our own.
+    m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
     m_db->exec(QStringLiteral(
-        "INSERT INTO zenta_mat.estado (uf, nome) VALUES ('SP', 'São Paulo'), ('RJ', 'Rio de Janeiro');"
-        "INSERT INTO zenta_fin.cidade (codigo_cidade, descricao, uf) VALUES (12, 'SANTOS', 'SP'),"
-        " (112, 'CAMPINAS', 'SP'), (1200, 'CAMPOS DO JORDAO', 'SP'), (5, 'CAMPO LIMPO PAULISTA', 'SP'),"
-        " (7, 'RIO DE JANEIRO', 'RJ')"));
+        "INSERT INTO zenta_mat.estado (uf, nome) VALUES ('ZZ', 'Estado Teste'), ('ZY', 'Outro Estado');"
+        "INSERT INTO zenta_fin.cidade (codigo_cidade, descricao, uf) VALUES (312, 'SANTOS', 'ZZ'),"
+        " (3112, 'CAMPINAS', 'ZZ'), (31200, 'CAMPOS DO JORDAO', 'ZZ'), (305, 'CAMPO LIMPO PAULISTA', 'ZZ'),"
+        " (307, 'RIO DE JANEIRO', 'ZY'), (308, 'Serra Negra', 'ZY'), (309, 'SERRANA', 'ZY')"));
     const testsupport::Login login = m_db->createLogin();
     const QByteArray parameters = m_db->hostParameters(login).toLocal8Bit();
     DBSyncXE(nullptr, nullptr, parameters.constData());
@@ -177,11 +185,11 @@ void TestLookup::leavingTheCodeBox_data()
     QTest::addColumn<bool>("staysInTheBox");
     QTest::addColumn<int>("params");
     QTest::newRow("empty: nothing is checked") << "" << "(nenhuma)" << QStringList{} << false << 0;
-    QTest::newRow("existing code") << "112" << "CAMPINAS" << QStringList{} << false << 1;
-    QTest::newRow("code with a leading zero") << "012" << "SANTOS" << QStringList{} << false << 1;
-    QTest::newRow("code of another state") << "7" << "Cidade Não Encontrada" << QStringList{"Cidade Não Encontrada"}
+    QTest::newRow("existing code") << "3112" << "CAMPINAS" << QStringList{} << false << 1;
+    QTest::newRow("code with a leading zero") << "0312" << "SANTOS" << QStringList{} << false << 1;
+    QTest::newRow("code of another state") << "307" << "Cidade Não Encontrada" << QStringList{"Cidade Não Encontrada"}
                                            << true << 1;
-    QTest::newRow("not a number") << "12' OR '1'='1" << "Cidade Não Encontrada"
+    QTest::newRow("not a number") << "312' OR '1'='1" << "Cidade Não Encontrada"
                                   << QStringList{"Cidade Não Encontrada"} << true << 1;
 }
 
@@ -216,7 +224,7 @@ void TestLookup::cancellingChangesNothing()
     QFETCH(QString, how);
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    w.edtCidade->setText(QStringLiteral("12"));
+    w.edtCidade->setText(QStringLiteral("312"));
     w.lblCidade->setText(QStringLiteral("SANTOS"));
     w.edtCidade->setFocus();
     int shown = 0;
@@ -236,7 +244,7 @@ void TestLookup::cancellingChangesNothing()
     // F3 in the code box opens the dialog.
     QTest::keyClick(w.edtCidade, Qt::Key_F3);
     QCOMPARE(shown, 1);
-    QCOMPARE(w.edtCidade->text(), QStringLiteral("12"));
+    QCOMPARE(w.edtCidade->text(), QStringLiteral("312"));
     QCOMPARE(w.lblCidade->text(), QStringLiteral("SANTOS"));
     QVERIFY(m_messages.isEmpty());
 }
@@ -322,7 +330,7 @@ void TestLookup::searchAsTypedOrOnEnter()
     QCOMPARE(focusAfterEnter, QStringLiteral("cxGrid1"));
     // The typed text never becomes part of the statement.
     QVERIFY2(!statement.contains(QStringLiteral("CAMPOS"), Qt::CaseInsensitive), qPrintable(statement));
-    QCOMPARE(w.edtCidade->text(), QStringLiteral("1200"));
+    QCOMPARE(w.edtCidade->text(), QStringLiteral("31200"));
     QCOMPARE(w.lblCidade->text(), QStringLiteral("CAMPOS DO JORDAO"));
 }
 
@@ -332,11 +340,11 @@ void TestLookup::numberColumnContainingFindsTheNumber_data()
     QTest::addColumn<QString>("operatorText");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("in memory, Contendo") << -1 << "Contendo" << "12" << QStringList{"12"};
-    QTest::newRow("in the database, Contendo") << 50 << "Contendo" << "12" << QStringList{"12"};
-    QTest::newRow("in memory, Iniciado") << -1 << "Iniciado" << "1" << QStringList{};
-    QTest::newRow("in memory, >=") << -1 << ">=" << "100" << QStringList{"112", "1200"};
-    QTest::newRow("in the database, <") << 50 << "<" << "100" << QStringList{"12", "5"};
+    QTest::newRow("in memory, Contendo") << -1 << "Contendo" << "312" << QStringList{"312"};
+    QTest::newRow("in the database, Contendo") << 50 << "Contendo" << "312" << QStringList{"312"};
+    QTest::newRow("in memory, Iniciado") << -1 << "Iniciado" << "3" << QStringList{};
+    QTest::newRow("in memory, >=") << -1 << ">=" << "1000" << QStringList{"3112", "31200"};
+    QTest::newRow("in the database, <") << 50 << "<" << "1000" << QStringList{"305", "312"};
     QTest::newRow("in the database, not a number") << 50 << "Contendo" << "1'2" << QStringList{};
 }
 
@@ -362,6 +370,51 @@ void TestLookup::numberColumnContainingFindsTheNumber()
     });
     QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
     QCOMPARE(found, codes);
+}
+
+void TestLookup::caseOfTheSearch_data()
+{
+    QTest::addColumn<int>("packetRecords");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("cities");
+    for (int packets : {-1, 50}) {
+        const char *mode = packets == -1 ? "in memory" : "in the database";
+        QTest::addRow("%s, Maiúsculas: any case", mode)
+            << packets << "RadioMaiuscula" << "serra" << QStringList{"SERRANA", "Serra Negra"};
+        QTest::addRow("%s, Minúsculas: any case", mode)
+            << packets << "RadioMinuscula" << "SERRA" << QStringList{"SERRANA", "Serra Negra"};
+        QTest::addRow("%s, Idêntico: as typed", mode) << packets << "RadioIdentico" << "Serra" << QStringList{"Serra Negra"};
+        QTest::addRow("%s, Idêntico: upper case", mode) << packets << "RadioIdentico" << "SERRA" << QStringList{"SERRANA"};
+    }
+}
+
+void TestLookup::caseOfTheSearch()
+{
+    QFETCH(int, packetRecords);
+    QFETCH(QString, radio);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, cities);
+    Window w(packetRecords, QStringLiteral("ZY"));
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QStringList found;
+    QString footer;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        auto *button = window->findChild<QRadioButton *>(radio);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        QVERIFY(button->isChecked());
+        QTest::keyClicks(dlg.search, typed);
+        QTest::keyClick(dlg.search, Qt::Key_Return);
+        found = dlg.column(1);
+        found.sort();
+        footer = dlg.grid->footerText(dlg.grid->columnAt(0)->fieldName());
+        dlg.click("B_Cancela");
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(found, cities);
+    QCOMPARE(footer, QString::number(cities.size()));
 }
 
 void TestLookup::dataBoundCodeBoxGetsTheField()
@@ -390,9 +443,45 @@ void TestLookup::dataBoundCodeBoxGetsTheField()
     });
     QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
     QCOMPARE(clientes.state(), platform::data::DataSetState::Edit);
-    QCOMPARE(clientes.fieldValue(QStringLiteral("CODIGO_CIDADE")).toInt(), 12);
-    QCOMPARE(bound->text(), QStringLiteral("12"));
+    QCOMPARE(clientes.fieldValue(QStringLiteral("CODIGO_CIDADE")).toInt(), 312);
+    QCOMPARE(bound->text(), QStringLiteral("312"));
     QCOMPARE(w.lblCidade->text(), QStringLiteral("SANTOS"));
+}
+
+void TestLookup::pagedGridIsSortedByTheDatabase()
+{
+    Window w(50);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QStringList before, after;
+    QString statement;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        Dialog dlg(window);
+        before = dlg.column(1);
+        QHeaderView *header = dlg.grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        after = dlg.column(1);
+        statement = dlg.form->commandText();
+        dlg.click("B_Cancela");
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QStringList sorted = before;
+    sorted.sort();
+    QCOMPARE(after, sorted);
+    QVERIFY2(statement.endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"Cidade\"")), qPrintable(statement));
+}
+
+void TestLookup::picturesOfTheDemoCompany()
+{
+    QTemporaryDir temporary;
+    const QString dir = qEnvironmentVariableIsSet("GALLERY_DIR") ? qEnvironmentVariable("GALLERY_DIR") : temporary.path();
+    renderDataGallery(dir);
+    for (const char *file : {"lookup_dialog.png", "data_controls.png", "reconcile_dialog.png"}) {
+        const QImage image(QDir(dir).filePath(QLatin1String(file)));
+        QVERIFY2(!image.isNull(), file);
+        QVERIFY2(image.width() >= 300 && image.height() >= 200, file);
+    }
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(TestLookup)
