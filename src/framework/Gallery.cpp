@@ -5,9 +5,16 @@
 #include "framework/TCF_Dialog_Form7.h"
 #include "framework/TCF_Single_Form7.h"
 #include "framework/TLabel3D.h"
+#include "framework/TF_PesquisaGlobal_zt.h"
 #include "framework/TNumEdit.h"
+#include "framework/TReconcileErrorForm.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/ModelRoles.h"
+#include "platform/data/Provider.h"
+#include "platform/data/Query.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DataControls.h"
 #include "platform/ui/GridView.h"
 
 #include <QApplication>
@@ -362,5 +369,116 @@ void renderFrameworkGallery(const QString &dir)
         layout->addWidget(floating);
         page.resize(340, 130);
         save(&page, dir, QStringLiteral("label3d.png"));
+    }
+}
+
+// ---------------------------------------------------------------- with data
+
+namespace {
+
+// A cached dataset over a statement of the module's connection.
+struct Rows
+{
+    explicit Rows(const QString &sql) : query(&DBXConnection()), provider(&query)
+    {
+        query.setSql(sql);
+        cds.setProvider(&provider);
+        cds.open();
+    }
+    platform::data::Query query;
+    platform::data::Provider provider;
+    platform::data::ClientDataSet cds;
+};
+
+} // namespace
+
+void renderDataGallery(const QString &dir)
+{
+    QDir().mkpath(dir);
+
+    // The lookup dialog over the customers, with a search typed.
+    {
+        TF_PesquisaGlobal_zt dialog;
+        dialog.resize(640, 400);
+        dialog.Prepare(QStringLiteral("SELECT C.CODIGO_CLIENTE \"Código\", C.RAZAO_SOCIAL \"Razão Social\",\n"
+                                      "       C.NOME_FANTAZIA \"Fantasia\", C.UF \"UF\"\n"
+                                      "  FROM ZENTA_FIN.CLIENTE C\n"
+                                      " ORDER BY C.RAZAO_SOCIAL"),
+                       1, 2, 3, pgStyle::pgWordSearch, -1);
+        if (auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("Word_Search")))
+            search->setText(QStringLiteral("super"));
+        save(&dialog, dir, QStringLiteral("lookup_dialog.png"));
+    }
+
+    Rows cliente(QStringLiteral("SELECT C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, C.UF, C.LIMITE_CREDITO,\n"
+                                "       C.BLOQUEIO_LIMITE, C.DATA_CADASTRO\n"
+                                "  FROM ZENTA_FIN.CLIENTE C\n"
+                                " ORDER BY C.CODIGO_CLIENTE"));
+    cliente.cds.setObjectName(QStringLiteral("CDS_Cliente"));
+    cliente.cds.fieldByName(QStringLiteral("LIMITE_CREDITO")).setDisplayFormat(QStringLiteral("#,##0.00"));
+
+    // Controls bound to a customer row.
+    {
+        Rows estados(QStringLiteral("SELECT UF, NOME FROM ZENTA_MAT.ESTADO ORDER BY NOME"));
+        platform::data::DataSource source(&cliente.cds);
+        platform::data::DataSource listSource(&estados.cds);
+        TCF_DetailGrid7 form;
+        form.setWindowTitle(QStringLiteral("Cliente"));
+        auto *layout = new QFormLayout(form.clientArea());
+        layout->setContentsMargins(12, 12, 12, 12);
+        const auto bind = [&](auto *control, const char *field) {
+            control->setDataSource(&source);
+            control->setDataField(QString::fromLatin1(field));
+            return control;
+        };
+        addField(layout, QStringLiteral("Código:"), bind(new platform::ui::DBLabel, "CODIGO_CLIENTE"),
+                 QStringLiteral("lblCodigo"));
+        addField(layout, QStringLiteral("Razão social:"), bind(new platform::ui::DBEdit, "RAZAO_SOCIAL"),
+                 QStringLiteral("DBEdit1"));
+        addField(layout, QStringLiteral("Fantasia:"), bind(new platform::ui::DBEdit, "NOME_FANTAZIA"),
+                 QStringLiteral("DBEdit2"));
+        auto *uf = new platform::ui::DBLookupComboBox;
+        uf->setListSource(&listSource);
+        uf->setKeyField(QStringLiteral("UF"));
+        uf->setListField(QStringLiteral("NOME"));
+        addField(layout, QStringLiteral("Estado:"), bind(uf, "UF"), QStringLiteral("cbUF"));
+        addField(layout, QStringLiteral("Limite de crédito:"), bind(new platform::ui::DBEdit, "LIMITE_CREDITO"),
+                 QStringLiteral("DBEdit3"));
+        auto *bloqueio = new platform::ui::DBCheckBox;
+        bloqueio->setText(QStringLiteral("Bloqueia pelo limite"));
+        bloqueio->setValueChecked(1);
+        bloqueio->setValueUnchecked(0);
+        addField(layout, QString(), bind(bloqueio, "BLOQUEIO_LIMITE"), QStringLiteral("ckbBloqueio"));
+        addField(layout, QStringLiteral("Cadastro:"), bind(new platform::ui::DBDateEdit, "DATA_CADASTRO"),
+                 QStringLiteral("DBDateEdit1"));
+        form.resize(460, 300);
+        save(&form, dir, QStringLiteral("data_controls.png"));
+    }
+
+    // The update-conflict dialog for a customer row changed meanwhile by
+    // another user: the credit limit typed here, the name there.
+    {
+        platform::data::ReconcileError error;
+        error.kind = platform::data::UpdateKind::Modify;
+        error.message = QStringLiteral("Registro não encontrado ou alterado por outro usuário");
+        error.databaseRowFound = true;
+        for (platform::data::Field *field : cliente.cds.fields()) {
+            platform::data::ReconcileField f;
+            f.field = field;
+            f.oldValue = field->value();
+            f.newValue = f.oldValue;
+            f.curValue = f.oldValue;
+            if (field->fieldName() == u"LIMITE_CREDITO") {
+                f.newValue = field->asFloat() + 5000;
+                f.newAssigned = true;
+            } else if (field->fieldName() == u"RAZAO_SOCIAL") {
+                f.curValue = QString(field->asString() + QStringLiteral(" LTDA"));
+                f.curAssigned = true;
+            }
+            error.fields << f;
+        }
+        TReconcileErrorForm form(cliente.cds, error);
+        form.findChild<QCheckBox *>(QStringLiteral("ConflictsOnly"))->setChecked(false);
+        save(&form, dir, QStringLiteral("reconcile_dialog.png"));
     }
 }

@@ -7,3 +7,10 @@
 // database: global_form.png, single_form.png, dialog_form.png,
 // detailgrid_form.png, banded_grid.png, numedit.png, label3d.png.
 void renderFrameworkGallery(const QString &dir);
+
+// Renders the windows that need rows of the demo company, through the
+// module's connection (it must be open): lookup_dialog.png (the lookup
+// dialog over the customers, a search typed), data_controls.png (controls
+// bound to a customer row) and reconcile_dialog.png (the update-conflict
+// dialog on a customer row changed meanwhile).
+void renderDataGallery(const QString &dir);

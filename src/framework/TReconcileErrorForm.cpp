@@ -192,7 +192,7 @@ TReconcileErrorForm::TReconcileErrorForm(ClientDataSet &DataSet, ReconcileError 
 {
     setObjectName(QStringLiteral("ReconcileErrorForm"));
     setWindowTitle(QStringLiteral("Erro na Atualização - ") + DataSet.objectName());
-    resize(560, 400);
+    resize(600, 480);
 
     auto *tipoLabel = new QLabel(QStringLiteral("Tipo de Atualização:"), this);
     d->UpdateType = new QLabel(kindText(Error.kind), this);
@@ -204,7 +204,7 @@ TReconcileErrorForm::TReconcileErrorForm(ClientDataSet &DataSet, ReconcileError 
     d->ErrorMsg = new QPlainTextEdit(this);
     d->ErrorMsg->setObjectName(QStringLiteral("ErrorMsg"));
     d->ErrorMsg->setReadOnly(true);
-    d->ErrorMsg->setMaximumHeight(64);
+    d->ErrorMsg->setMaximumHeight(52);
     QString message = Error.message;
     if (!Error.statement.isEmpty())
         message += u'\n' + Error.statement;
@@ -213,6 +213,10 @@ TReconcileErrorForm::TReconcileErrorForm(ClientDataSet &DataSet, ReconcileError 
     d->UpdateData = new QTableWidget(this);
     d->UpdateData->setObjectName(QStringLiteral("UpdateData"));
     d->UpdateData->verticalHeader()->hide();
+    d->UpdateData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    d->UpdateData->verticalHeader()->setDefaultSectionSize(d->UpdateData->fontMetrics().height() + 6);
+    d->UpdateData->setWordWrap(false);
+    d->UpdateData->setMinimumHeight(180);
     d->UpdateData->setSelectionMode(QAbstractItemView::SingleSelection);
     d->UpdateData->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
