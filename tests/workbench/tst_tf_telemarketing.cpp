@@ -63,6 +63,8 @@ private Q_SLOTS:
     void companyThatForbidsAllCustomers_data();
     void companyThatForbidsAllCustomers();
     void filterBoxesComeBackAfterClosing();
+    void salesCounterCountsTodaysOrdersByTheirSituation_data();
+    void salesCounterCountsTodaysOrdersByTheirSituation();
     void saturdayStripDisablesThePastDays();
     void nextWeekIsEmptyUntilADayIsClicked();
     void burstOfWeekClicksMovesOneWeek();
@@ -569,6 +571,76 @@ void TestTelemarketingWorkbench::filterBoxesComeBackAfterClosing()
     QVERIFY(!componente<QCheckBox>("ckbSemVendas")->isChecked());
     // and the queue opens filtered by them
     QCOMPARE(clientesNaGrade(), (QList<int>{3, 8, 9, 10}));
+}
+
+void TestTelemarketingWorkbench::salesCounterCountsTodaysOrdersByTheirSituation_data()
+{
+    QTest::addColumn<int>("corteAutomatico");
+    QTest::addColumn<QString>("vendas");
+    QTest::newRow("below the minimum is incomplete") << 0 << "3";
+    QTest::newRow("automatic cuts accept below the minimum") << 1 << "4";
+}
+
+void TestTelemarketingWorkbench::salesCounterCountsTodaysOrdersByTheirSituation()
+{
+    QFETCH(int, corteAutomatico);
+    QFETCH(QString, vendas);
+    empresa(kQuarta);
+    const QDate hoje = kQuarta.date();
+    cliente(1, QStringLiteral("Comprador"));
+    m_db->exec(QStringLiteral(
+        "UPDATE zenta_ven.parametros SET corte_automatico_pedido = %1;"
+        "INSERT INTO zenta_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, tipo_preco)"
+        "     VALUES (1, 1, 'Tabela Geral', 'UN');"
+        "INSERT INTO zenta_ven.condicao_pagamento (sequencial_condicao_pagamento, codigo_condicao_pagamento, descricao)"
+        "     VALUES (1, '28', '28 dias');"
+        "INSERT INTO zenta_fin.especie_cobranca (id_especie_cobranca, descricao, tipo) VALUES (1, 'Boleto', 'BL');"
+        "INSERT INTO zenta_fin.especie_cobranca_repres (codigo_representante, id_especie_cobranca, pedido_minimo)"
+        "     VALUES (1, 1, 100);"
+        "INSERT INTO zenta_ven.linha (sequencial_linha, codigo_linha, descricao) VALUES (1, 'MER', 'Mercearia');"
+        "INSERT INTO zenta_ven.produto (sequencial_produto, codigo_produto, descricao, sequencial_linha, codigo_material,"
+        "       codigo_unidade_medida, tipo_unidade_expedicao) VALUES (1, 1, 'Arroz 5 kg', 1, 1, 'UN', 'U');")
+                   .arg(corteAutomatico));
+    // order, situation, closed, item value (0: no item), typed by the operator, issued
+    struct Pedido
+    {
+        int seq;
+        const char *situacao;
+        int fechado;
+        int valor;
+        bool meu;
+        int dias;
+    };
+    const Pedido pedidos[] = {
+        {401, "E", 1, 200, true, 0},  // pending approval: a sale
+        {402, "A", 1, 200, true, 0},  // approved
+        {403, "F", 1, 200, true, 0},  // invoiced
+        {404, "C", 1, 200, true, 0},  // cancelled
+        {405, "E", 0, 200, true, 0},  // still open
+        {406, "E", 1, 0, true, 0},    // closed without items
+        {407, "E", 1, 50, true, 0},   // below the agent's minimum
+        {408, "A", 1, 200, false, 0}, // typed by somebody else
+        {409, "A", 1, 200, true, -1}, // yesterday's
+    };
+    for (const Pedido &p : pedidos) {
+        m_db->exec(QStringLiteral("INSERT INTO zenta_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente,"
+                                  " codigo_representante, sequencial_tabela_preco, sequencial_condicao_pagamento,"
+                                  " sequencial_categoria_pedido, id_especie_cobranca, situacao, fechado, data_emissao,"
+                                  " usuario_digitacao) VALUES (%1, '%1', 1, 1, 1, 1, 1, 1, 1, '%2', %3, '%4', '%5')")
+                       .arg(p.seq)
+                       .arg(QLatin1String(p.situacao))
+                       .arg(p.fechado)
+                       .arg(hoje.addDays(p.dias).toString(Qt::ISODate), p.meu ? m_login.user : QStringLiteral("OUTRO_AGENTE")));
+        if (p.valor > 0)
+            m_db->exec(QStringLiteral("INSERT INTO zenta_ven.item_pedido (sequencial_item_pedido, sequencial_pedido,"
+                                      " sequencial_produto, tipo_unidade_medida, quantidade, valor_unitario)"
+                                      " VALUES (%1, %1, 1, 'U', 10, %2)")
+                           .arg(p.seq)
+                           .arg(p.valor / 10));
+    }
+    abre();
+
+    QCOMPARE(componente<QLabel>("lblVendas")->text(), vendas);
 }
 
 // ---------------------------------------------------------------------------
