@@ -404,7 +404,7 @@ void renderDataGallery(const QString &dir)
                                       "       C.NOME_FANTAZIA \"Fantasia\", C.UF \"UF\"\n"
                                       "  FROM ZENTA_FIN.CLIENTE C\n"
                                       " ORDER BY C.RAZAO_SOCIAL"),
-                       1, 2, 3, pgStyle::pgWordSearch, -1);
+                       2, 3, pgStyle::pgWordSearch, -1);
         if (auto *search = dialog.findChild<QLineEdit *>(QStringLiteral("Word_Search")))
             search->setText(QStringLiteral("super"));
         save(&dialog, dir, QStringLiteral("lookup_dialog.png"));

@@ -76,9 +76,7 @@ struct TF_PesquisaGlobal_zt::Private
 
     Params params;
     QStringList Campos;
-    QString statement;
     QString commandText;
-    int resultField = 0;
     int packetRecord = -1;
     pgStyle style = pgStyle::pgWordSearch;
     QVariantList chosenValues;
@@ -397,11 +395,9 @@ QStringList TF_PesquisaGlobal_zt::captionsOf(const QString &sql)
     return captions;
 }
 
-bool TF_PesquisaGlobal_zt::Prepare(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                    pgStyle Style, int PacketRecord, const QString &OrderField)
+bool TF_PesquisaGlobal_zt::Prepare(const QString &SQL, int DefaultField, int DefaultOperator, pgStyle Style,
+                                   int PacketRecord, const QString &OrderField)
 {
-    d->statement = SQL;
-    d->resultField = ResultField;
     d->packetRecord = PacketRecord;
     d->style = Style;
     d->Campos = captionsOf(SQL);
@@ -469,7 +465,7 @@ bool TF_PesquisaGlobal_zt::Prepare(const QString &SQL, int ResultField, int Defa
 QVariant TF_PesquisaGlobal_zt::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                     pgStyle Style, int PacketRecord, const QString &OrderField)
 {
-    if (!Prepare(SQL, ResultField, DefaultField, DefaultOperator, Style, PacketRecord, OrderField))
+    if (!Prepare(SQL, DefaultField, DefaultOperator, Style, PacketRecord, OrderField))
         return {};
     GridView *grid = d->ui.cxGrid1;
     if (platform::ui::showModal(this) != QDialog::Accepted)

@@ -48,8 +48,8 @@ public:
 
     // Open without showing: reads the rows and lays out the dialog; false
     // (after the error box) when the statement fails.
-    bool Prepare(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                 int PacketRecord, const QString &OrderField = {});
+    bool Prepare(const QString &SQL, int DefaultField, int DefaultOperator, pgStyle Style, int PacketRecord,
+                 const QString &OrderField = {});
 
     // The captions of the statement's columns, in order.
     const QStringList &Campos() const;

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void caseOfTheSearch();
     void dataBoundCodeBoxGetsTheField();
     void pagedGridIsSortedByTheDatabase();
+    void brokenStatementShowsTheDatabaseError_data();
+    void brokenStatementShowsTheDatabaseError();
     void picturesOfTheDemoCompany();
 
 private:
@@ -469,6 +471,39 @@ void TestLookup::pagedGridIsSortedByTheDatabase()
     sorted.sort();
     QCOMPARE(after, sorted);
     QVERIFY2(statement.endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"Cidade\"")), qPrintable(statement));
+}
+
+void TestLookup::brokenStatementShowsTheDatabaseError_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the button") << "click";
+    QTest::newRow("leaving the code box") << "leave";
+}
+
+void TestLookup::brokenStatementShowsTheDatabaseError()
+{
+    QFETCH(QString, how);
+    Window w;
+    w.ztPesquisa1->VarnelOptions()->setSQL(
+        QStringLiteral("SELECT C.CODIGO_SEM_COLUNA \"Código\", C.DESCRICAO \"Cidade\" FROM ZENTA_FIN.CIDADE C WHERE C.UF = :UF"));
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    int shown = 0;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        ++shown;
+        window->close();
+    });
+    if (how == u"click") {
+        QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    } else {
+        w.edtCidade->setFocus();
+        QTest::keyClicks(w.edtCidade, QStringLiteral("312"));
+        QTest::keyClick(w.edtCidade, Qt::Key_Tab);
+    }
+    QCOMPARE(shown, 0);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains(QStringLiteral("codigo_sem_coluna"), Qt::CaseInsensitive),
+             qPrintable(m_messages.first()));
+    QCOMPARE(w.lblCidade->text(), QStringLiteral("(nenhuma)"));
 }
 
 void TestLookup::picturesOfTheDemoCompany()
