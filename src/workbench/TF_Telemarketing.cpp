@@ -26,6 +26,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace platform::data;
 using namespace platform::ui;
 
@@ -98,6 +100,27 @@ QPixmap bolinha(const QColor &cor)
     p.drawEllipse(QRectF(1, 1, 12, 12));
     return pm;
 }
+
+// Reports the mouse entering and leaving a day panel (its nested panels
+// included), for the hover bevel.
+class PassagemDoMouse : public QObject
+{
+public:
+    PassagemDoMouse(QObject *parent, std::function<void(bool)> aviso) : QObject(parent), m_aviso(std::move(aviso)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Enter)
+            m_aviso(true);
+        else if (event->type() == QEvent::Leave)
+            m_aviso(false);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> m_aviso;
+};
 
 Panel *novoPainel(const QString &nome, QWidget *parent, const QColor &cor = QColor(), const QString &caption = {})
 {
@@ -502,8 +525,8 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
         for (Panel *p : {dia.painel, dia.nome, dia.data, dia.qtde, dia.contagem}) {
             connect(p, &Panel::clicked, this, [this, k] { diaClick(k); });
             connect(p, &Panel::mousePressed, this, [this, k](QMouseEvent *) { diaMouseDown(k); });
-            connect(p, &Panel::mouseMoved, this, [this, k](QMouseEvent *e) { diaMouseMove(k, e->globalPosition().toPoint()); });
         }
+        dia.painel->installEventFilter(new PassagemDoMouse(dia.painel, [this, k](bool dentro) { diaMouseMove(k, dentro); }));
         lyFaixa->addWidget(dia.painel);
     }
     lyFaixa->addWidget(d->btnProximaSemana);
@@ -1171,10 +1194,9 @@ void TF_Telemarketing::diaMouseDown(int dia)
     d->dias[dia].painel->setBevel(Panel::Bevel::Lowered);
 }
 
-void TF_Telemarketing::diaMouseMove(int dia, const QPoint &globalPos)
+void TF_Telemarketing::diaMouseMove(int dia, bool dentro)
 {
     Panel *painel = d->dias[dia].painel;
-    const bool dentro = painel->rect().contains(painel->mapFromGlobal(globalPos));
     if (dentro && d->diaSobMouse != dia) {
         d->diaSobMouse = dia;
         if (painel->isEnabled() && d->btnSemanaSelecionado != dia)

@@ -73,7 +73,7 @@ private:
     QDate DataDiaSemana(int dia) const;
     void diaClick(int dia);
     void diaMouseDown(int dia);
-    void diaMouseMove(int dia, const QPoint &globalPos);
+    void diaMouseMove(int dia, bool dentro);
     void pintaDia(int dia, bool selecionado, int quantidade);
     void btnSemanaClick(bool proxima);
     void TimerControlaClickTimer();

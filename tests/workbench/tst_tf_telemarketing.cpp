@@ -60,6 +60,7 @@ private Q_SLOTS:
     void blockedCustomersLegendAndColour_data();
     void blockedCustomersLegendAndColour();
     void scheduledCounterWithAllOrOwnCustomers();
+    void scopeChangeKeepsTheDayAndZeroesAnEmptyToday();
     void companyThatForbidsAllCustomers_data();
     void companyThatForbidsAllCustomers();
     void filterBoxesComeBackAfterClosing();
@@ -515,6 +516,40 @@ void TestTelemarketingWorkbench::scheduledCounterWithAllOrOwnCustomers()
     QCOMPARE(componente<QLabel>("lblAgendados")->text(), QStringLiteral("1"));
     QCOMPARE(clientesNaGrade(), QList<int>{1});
     QCOMPARE(grade()->bandWidth(1), 180);
+}
+
+void TestTelemarketingWorkbench::scopeChangeKeepsTheDayAndZeroesAnEmptyToday()
+{
+    empresa(kQuarta);
+    const QDate hoje = kQuarta.date();
+    cliente(2, QStringLiteral("Meu Agendado Sexta"));
+    agenda(102, 2, QDateTime(hoje.addDays(2), QTime(9, 0)));
+    cliente(11, QStringLiteral("Agendado Hoje de Outro"), 2);
+    agenda(111, 11, QDateTime(hoje, QTime(15, 0)), 2);
+    cliente(12, QStringLiteral("Agendado Sexta de Outro"), 2);
+    agenda(112, 12, QDateTime(hoje.addDays(2), QTime(15, 0)), 2);
+    abre();
+    QVERIFY(clientesNaGrade().isEmpty());
+
+    clica(componente<Panel>("pnlSexta"));
+    QCOMPARE(clientesNaGrade(), QList<int>{2});
+    clica(componente<QCheckBox>("ckbTodosClientes"));
+    // the chosen day stays chosen through the reload
+    QCOMPARE(componente<Panel>("pnlSexta")->color(), QColor(Qt::blue));
+    QCOMPARE(clientesNaGrade(), (QList<int>{2, 12}));
+    QCOMPARE(componente<QLabel>("lblAgendados")->text(), QStringLiteral("1"));
+    QCOMPARE(componente<Panel>("lblQtdeAtendimentoSexta")->caption(), QStringLiteral("2"));
+
+    // back to his own customers: nothing of his is grouped under today, so today's counters are 0
+    clica(componente<QCheckBox>("ckbMeusClientes"));
+    QCOMPARE(componente<QLabel>("lblAgendados")->text(), QStringLiteral("0"));
+    QCOMPARE(componente<Panel>("lblQtdeAtendimentoSexta")->caption(), QStringLiteral("1"));
+    QCOMPARE(clientesNaGrade(), QList<int>{2});
+
+    // a filter box filters the chosen day
+    marca({QStringLiteral("ckbAgendados"), QStringLiteral("ckbSemAgenda")});
+    QCOMPARE(componente<Panel>("pnlSexta")->color(), QColor(Qt::blue));
+    QCOMPARE(clientesNaGrade(), QList<int>{2});
 }
 
 void TestTelemarketingWorkbench::companyThatForbidsAllCustomers_data()
