@@ -128,19 +128,6 @@ int main(int argc, char **argv)
                        modalOpt, screenshotOpt, galleryOpt, libraryOpt});
     parser.process(app);
 
-    if (parser.isSet(galleryOpt)) {
-        Module module;
-        if (!load(parser.value(libraryOpt), module) || !module.renderGallery)
-            return 1;
-        const QByteArray dir = parser.value(galleryOpt).toUtf8();
-        module.renderGallery(dir.constData());
-        const bool failed = module.failed("TelemarketingRenderGallery");
-        module.libExit();
-        if (!failed)
-            std::printf("erp-host: galeria gravada em %s\n", dir.constData());
-        return failed ? 1 : 0;
-    }
-
     QString parameters;
     if (parser.isSet(paramsOpt)) {
         bool ok = false;
@@ -168,6 +155,21 @@ int main(int argc, char **argv)
     if (!load(parser.value(libraryOpt), module))
         return 1;
 
+    // --gallery: pictures of the shared windows (and, once connected, of the
+    // windows over the data), then out.
+    auto renderGallery = [&] {
+        const QByteArray dir = parser.value(galleryOpt).toUtf8();
+        module.renderGallery(dir.constData());
+        const bool failed = module.failed("TelemarketingRenderGallery");
+        module.libExit();
+        if (!failed)
+            std::printf("erp-host: galeria gravada em %s\n", dir.constData());
+        return failed ? 1 : 0;
+    };
+    const bool hasConnection = parser.isSet(paramsOpt) || parser.isSet(serverOpt);
+    if (parser.isSet(galleryOpt) && !hasConnection)
+        return renderGallery();
+
     const QByteArray text = parameters.toLocal8Bit();
     module.dbSync(nullptr, nullptr, text.constData());
     if (module.failed("DBSyncXE"))
@@ -177,6 +179,9 @@ int main(int argc, char **argv)
         if (module.failed("SetEmpresa"))
             return 1;
     }
+
+    if (parser.isSet(galleryOpt))
+        return renderGallery();
 
     int status = 0;
     const bool screenshot = parser.isSet(screenshotOpt);

@@ -117,7 +117,11 @@ void TelemarketingRenderGallery(const char *dir)
 {
     guard([&] {
         Module::ensureLoaded();
-        renderFrameworkGallery(QString::fromUtf8(dir ? dir : "."));
+        const QString folder = QString::fromUtf8(dir ? dir : ".");
+        renderFrameworkGallery(folder);
+        // With a connection (DBSyncXE first), also the windows over the data.
+        if (DBXConnection().isOpen())
+            renderDataGallery(folder);
     });
 }
 

@@ -35,7 +35,8 @@ TELEMARKETING_EXPORT void LibExit(void);
 TELEMARKETING_EXPORT const char *TelemarketingLastError(void);
 
 /* For developers: renders the module's shared windows and controls to PNG
- * files in the folder `dir` (UTF-8), to look at them without a host. */
+ * files in the folder `dir` (UTF-8), to look at them without a host; after
+ * DBSyncXE on the demo company, also the windows that show its rows. */
 TELEMARKETING_EXPORT void TelemarketingRenderGallery(const char *dir);
 
 typedef void (*DBSyncXE_t)(void *, void *, const char *);
