@@ -3,6 +3,7 @@
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Provider.h"
@@ -99,6 +100,20 @@ QPixmap bolinha(const QColor &cor)
     p.setBrush(cor);
     p.drawEllipse(QRectF(1, 1, 12, 12));
     return pm;
+}
+
+// What the operator starts runs through here: a failure (a database error
+// above all) reaches him in the error box and the window stays usable.
+template <class Acao>
+void protegido(QWidget *janela, Acao &&acao)
+{
+    try {
+        acao();
+    } catch (const DatabaseError &e) {
+        showError(e.message(), janela);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()), janela);
+    }
 }
 
 // Reports the mouse entering and leaving a day panel (its nested panels
@@ -325,7 +340,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     d->TimerConsulta = new QTimer(this);
     d->TimerConsulta->setObjectName(QStringLiteral("TimerConsulta"));
     d->TimerConsulta->setInterval(500);
-    connect(d->TimerConsulta, &QTimer::timeout, this, [this] { TimerConsultaTimer(); });
+    connect(d->TimerConsulta, &QTimer::timeout, this, [this] { protegido(this, [this] { TimerConsultaTimer(); }); });
     d->TimerControlaClick = new QTimer(this);
     d->TimerControlaClick->setObjectName(QStringLiteral("TimerControlaClick"));
     d->TimerControlaClick->setInterval(800);
@@ -361,9 +376,11 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     esquerda->addWidget(grpEmpresa);
     connect(d->DBLookupComboBox1, &QComboBox::activated, this, [this](int) {
         // DBLookupComboBox1CloseUp
-        d->CDS_Empresa->locate(QStringLiteral("CODIGO_EMPRESA"), d->DBLookupComboBox1->currentData());
-        CarregaParametroCallcenter();
-        AtualizaVendasHoje();
+        protegido(this, [this] {
+            d->CDS_Empresa->locate(QStringLiteral("CODIGO_EMPRESA"), d->DBLookupComboBox1->currentData());
+            CarregaParametroCallcenter();
+            AtualizaVendasHoje();
+        });
     });
 
     auto novaCaixa = [](QWidget *pai, const QString &nome, const QString &texto, QVBoxLayout *ly) {
@@ -395,10 +412,10 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     esquerda->addWidget(grpAtendidos);
     esquerda->addStretch(1);
 
-    connect(d->ckbMeusClientes, &QCheckBox::clicked, this, [this] { ckbEscopoClick(false); });
-    connect(d->ckbTodosClientes, &QCheckBox::clicked, this, [this] { ckbEscopoClick(true); });
+    connect(d->ckbMeusClientes, &QCheckBox::clicked, this, [this] { protegido(this, [this] { ckbEscopoClick(false); }); });
+    connect(d->ckbTodosClientes, &QCheckBox::clicked, this, [this] { protegido(this, [this] { ckbEscopoClick(true); }); });
     for (QCheckBox *c : {d->ckbAgendados, d->ckbAtrasados, d->ckbSemAgenda, d->ckbVendas, d->ckbSemVendas})
-        connect(c, &QCheckBox::clicked, this, [this, c] { ckbFiltroClick(c); });
+        connect(c, &QCheckBox::clicked, this, [this, c] { protegido(this, [this, c] { ckbFiltroClick(c); }); });
 
     // right: dashboard, search bar, queue, legend
     auto *direita = new QVBoxLayout;
@@ -473,7 +490,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     selPesquisa->addWidget(d->ComboBoxPesquisa);
     selPesquisa->addStretch(1);
     lyBarra->addLayout(selPesquisa);
-    connect(d->ComboBoxPesquisa, &QComboBox::activated, this, [this](int) { ComboBoxPesquisaChange(); });
+    connect(d->ComboBoxPesquisa, &QComboBox::activated, this, [this](int) { protegido(this, [this] { ComboBoxPesquisaChange(); }); });
 
     d->Panel22 = novoPainel(QStringLiteral("Panel22"), pnlBarra, kFundoFaixa);
     auto *lyFaixa = new QHBoxLayout(d->Panel22);
@@ -523,7 +540,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
         ly->addWidget(dia.data);
         ly->addWidget(dia.qtde, 1);
         for (Panel *p : {dia.painel, dia.nome, dia.data, dia.qtde, dia.contagem}) {
-            connect(p, &Panel::clicked, this, [this, k] { diaClick(k); });
+            connect(p, &Panel::clicked, this, [this, k] { protegido(this, [this, k] { diaClick(k); }); });
             connect(p, &Panel::mousePressed, this, [this, k](QMouseEvent *) { diaMouseDown(k); });
         }
         dia.painel->installEventFilter(new PassagemDoMouse(dia.painel, [this, k](bool dentro) { diaMouseMove(k, dentro); }));
@@ -534,8 +551,8 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     d->pnlEspacamento->setFixedWidth(0);
     lyFaixa->addWidget(d->pnlEspacamento);
     lyBarra->addWidget(d->Panel22, 1);
-    connect(d->btnProximaSemana, &QAbstractButton::clicked, this, [this] { btnSemanaClick(true); });
-    connect(d->btnSemanaAnterior, &QAbstractButton::clicked, this, [this] { btnSemanaClick(false); });
+    connect(d->btnProximaSemana, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { btnSemanaClick(true); }); });
+    connect(d->btnSemanaAnterior, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { btnSemanaClick(false); }); });
 
     d->pnlPequisa = novoPainel(QStringLiteral("pnlPequisa"), pnlBarra, kFundoFaixa);
     auto *lyPesq = new QHBoxLayout(d->pnlPequisa);
@@ -563,9 +580,9 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
             d->Edit2->setCursorPosition(pos);
         }
     });
-    connect(d->Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
-    connect(d->btnLimparPesquisa, &QAbstractButton::clicked, this, [this] { btnLimparPesquisaClick(); });
-    connect(d->SpBVoltar, &QAbstractButton::clicked, this, [this] { SpBVoltarClick(); });
+    connect(d->Edit2, &QLineEdit::textChanged, this, [this] { protegido(this, [this] { Edit2Change(); }); });
+    connect(d->btnLimparPesquisa, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { btnLimparPesquisaClick(); }); });
+    connect(d->SpBVoltar, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { SpBVoltarClick(); }); });
     direita->addWidget(pnlBarra);
 
     // the queue
@@ -718,7 +735,11 @@ void TF_Telemarketing::FormShow(QObject *Sender)
 {
     TCF_Single_Form7::FormShow(Sender);
     d->fechado = false;
+    protegido(this, [this] { preparaExibicao(); });
+}
 
+void TF_Telemarketing::preparaExibicao()
+{
     // credit requests
     d->Q_ValidaUsuario->close();
     d->Q_ValidaUsuario->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(RetornaEmpresa().toLongLong());

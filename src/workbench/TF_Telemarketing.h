@@ -51,6 +51,7 @@ private:
     std::unique_ptr<Private> d;
 
     void FormCreate(QObject *Sender) override;
+    void preparaExibicao();
     void FormCloseQuery();
     void FormResize();
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void saturdayStripDisablesThePastDays();
     void nextWeekIsEmptyUntilADayIsClicked();
     void burstOfWeekClicksMovesOneWeek();
+    void queueThatFailsToLoadIsReported();
     void searchByCode_data();
     void searchByCode();
     void searchByCityAcrossDays_data();
@@ -763,6 +764,23 @@ void TestTelemarketingWorkbench::burstOfWeekClicksMovesOneWeek()
     QCOMPARE(domingo->caption(), QStringLiteral("13/12/2026"));
     QVERIFY(!anterior->isEnabled());
     QCOMPARE(componente<Panel>("pnlQuarta")->color(), QColor(Qt::blue));
+}
+
+void TestTelemarketingWorkbench::queueThatFailsToLoadIsReported()
+{
+    filaDaQuarta();
+    abre();
+    m_db->exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION zenta_crm.pkg_agenda_callcenter__ppl_clientes_telemarketing"
+                              "(numeric, varchar, oracle.date) FROM zenta_user, PUBLIC"));
+
+    clica(componente<QWidget>("btnProximaSemana"));
+
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY2(m_mensagens.front().contains(QStringLiteral("pkg_agenda_callcenter__ppl_clientes_telemarketing")),
+             qPrintable(m_mensagens.front()));
+    // the window stays usable: the grid is back in place of the waiting text
+    QVERIFY(grade()->isVisible());
+    QVERIFY(m_janela->isVisible());
 }
 
 // ---------------------------------------------------------------------------
