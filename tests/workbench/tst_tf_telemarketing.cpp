@@ -72,6 +72,8 @@ private Q_SLOTS:
     void queueThatFailsToLoadIsReported();
     void searchByCode_data();
     void searchByCode();
+    void searchFieldChoosesTheNameColumn_data();
+    void searchFieldChoosesTheNameColumn();
     void searchByCityAcrossDays_data();
     void searchByCityAcrossDays();
 
@@ -737,6 +739,8 @@ void TestTelemarketingWorkbench::nextWeekIsEmptyUntilADayIsClicked()
     clica(componente<Panel>("lblDiaSemanaQuarta")); // any part of the day panel
     QCOMPARE(componente<Panel>("pnlQuarta")->color(), QColor(Qt::blue));
     QCOMPARE(clientesNaGrade(), QList<int>{2});
+    // service times belong to today only
+    QVERIFY(!grade()->isBandVisible(2));
 }
 
 void TestTelemarketingWorkbench::burstOfWeekClicksMovesOneWeek()
@@ -814,6 +818,36 @@ void TestTelemarketingWorkbench::searchByCode()
     QVERIFY(componente<QWidget>("Panel22")->isVisible());
     QCOMPARE(componente<QLineEdit>("Edit2")->text(), QString());
     QCOMPARE(clientesNaGrade(), QList<int>{1});
+}
+
+void TestTelemarketingWorkbench::searchFieldChoosesTheNameColumn_data()
+{
+    QTest::addColumn<QString>("tipoNome");
+    QTest::addColumn<int>("campo");
+    QTest::addColumn<bool>("fantasia");
+    QTest::newRow("trade names, by date") << "F" << 6 << true;
+    QTest::newRow("company names, by date") << "R" << 6 << false;
+    QTest::newRow("company names, by code") << "R" << 0 << false;
+    QTest::newRow("company names, searching a trade name") << "R" << 2 << true;
+    QTest::newRow("trade names, searching a company name") << "F" << 3 << false;
+}
+
+void TestTelemarketingWorkbench::searchFieldChoosesTheNameColumn()
+{
+    QFETCH(QString, tipoNome);
+    QFETCH(int, campo);
+    QFETCH(bool, fantasia);
+    filaDaQuarta();
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET tipo_nome_cliente = '%1'").arg(tipoNome));
+    abre();
+
+    if (campo != 6)
+        pesquisaPor(campo);
+    QCOMPARE(grade()->column(QStringLiteral("NOME_FANTASIA"))->isVisible(), fantasia);
+    QCOMPARE(grade()->column(QStringLiteral("RAZAO_SOCIAL"))->isVisible(), !fantasia);
+    // the footer counts under the name shown (today's one scheduled customer)
+    QCOMPARE(grade()->footerText(fantasia ? QStringLiteral("NOME_FANTASIA") : QStringLiteral("RAZAO_SOCIAL")),
+             QStringLiteral("1"));
 }
 
 void TestTelemarketingWorkbench::searchByCityAcrossDays_data()
