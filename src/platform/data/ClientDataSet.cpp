@@ -1,5 +1,6 @@
 #include "platform/data/ClientDataSet.h"
 
+#include "platform/Variants.h"
 #include "platform/data/DataSet_p.h"
 #include "platform/data/DatabaseError.h"
 
@@ -12,15 +13,6 @@
 namespace platform::data {
 
 namespace {
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    const bool na = !a.isValid() || a.isNull();
-    const bool nb = !b.isValid() || b.isNull();
-    if (na || nb)
-        return na == nb;
-    return a == b;
-}
 
 const QString kApplySavepoint = QStringLiteral("TM_APPLY");
 const QString kRowSavepoint = QStringLiteral("TM_APPLY_ROW");
@@ -356,11 +348,11 @@ int ClientDataSet::applyUpdates(int maxErrors)
                     rf.oldValue = ch.oldValues.value(f->index());
                     rf.newValue = ch.newValues.value(f->index());
                     rf.newAssigned = ch.kind == UpdateKind::Insert ? !(rf.newValue.isNull())
-                                   : ch.kind == UpdateKind::Modify ? !sameValue(rf.oldValue, rf.newValue)
+                                   : ch.kind == UpdateKind::Modify ? !platform::sameStoredValue(rf.oldValue, rf.newValue)
                                                                     : false;
                     if (found) {
                         rf.curValue = current.value(f->index());
-                        rf.curAssigned = !sameValue(rf.curValue, ch.kind == UpdateKind::Insert ? rf.newValue : rf.oldValue);
+                        rf.curAssigned = !platform::sameStoredValue(rf.curValue, ch.kind == UpdateKind::Insert ? rf.newValue : rf.oldValue);
                     }
                     err.fields << rf;
                 }
@@ -410,7 +402,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
                             if (!cv.isValid())
                                 continue;
                             originals[f->index()] = cv;
-                            if (ch.kind == UpdateKind::Modify && sameValue(ch.oldValues.value(f->index()), ch.newValues.value(f->index())))
+                            if (ch.kind == UpdateKind::Modify && platform::sameStoredValue(ch.oldValues.value(f->index()), ch.newValues.value(f->index())))
                                 d->store.setValue(row, f->index(), cv);
                         }
                         d->originals.insert(row, originals);

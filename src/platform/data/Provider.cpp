@@ -1,5 +1,6 @@
 #include "platform/data/Provider.h"
 
+#include "platform/Variants.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 
@@ -8,15 +9,6 @@
 namespace platform::data {
 
 namespace {
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    const bool na = !a.isValid() || a.isNull();
-    const bool nb = !b.isValid() || b.isNull();
-    if (na || nb)
-        return na == nb;
-    return a == b;
-}
 
 bool comparable(const Field &f)
 {
@@ -108,7 +100,7 @@ QList<Field *> Provider::whereFields(const QList<Field *> &fields, const QVarian
         for (Field *f : fields) {
             if (out.contains(f) || !comparable(*f) || !f->providerFlags().testFlag(ProviderFlag::InWhere))
                 continue;
-            if (!newValues.isEmpty() && !sameValue(oldValues.value(f->index()), newValues.value(f->index())))
+            if (!newValues.isEmpty() && !platform::sameStoredValue(oldValues.value(f->index()), newValues.value(f->index())))
                 out << f;
         }
         break;
@@ -168,7 +160,7 @@ std::optional<UpdateStatement> Provider::statementFor(UpdateKind kind, const QLi
             if (!f->providerFlags().testFlag(ProviderFlag::InUpdate))
                 continue;
             const QVariant nv = newValues.value(f->index());
-            if (sameValue(oldValues.value(f->index()), nv))
+            if (platform::sameStoredValue(oldValues.value(f->index()), nv))
                 continue;
             const QString name = QStringLiteral("P%1").arg(st.binds.size() + 1);
             sets << columnSql(f->fieldName()) + QStringLiteral(" = :") + name;

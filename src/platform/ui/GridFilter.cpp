@@ -1,6 +1,7 @@
 #include "platform/ui/GridFilter.h"
 
 #include "platform/LocaleFormats.h"
+#include "platform/Variants.h"
 #include "platform/data/ModelRoles.h"
 
 #include <QDateTime>
@@ -12,38 +13,11 @@ namespace platform::ui {
 
 namespace {
 
-bool isNumberType(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDateType(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
-
 // Reads a number typed by the operator: Brazilian separators first, then the
 // C form ("12.5"), so both "1.234,5" and "1234.5" work.
 std::optional<double> readNumber(const QVariant &v)
 {
-    if (isNumberType(v))
+    if (platform::isNumberValue(v))
         return v.toDouble();
     const QString text = v.toString().trimmed();
     if (text.isEmpty())
@@ -119,7 +93,7 @@ QRegularExpression likePattern(const QString &pattern, bool caseInsensitive)
 // -1, 0, 1, or nullopt when the value cannot be read as the cell's type.
 std::optional<int> compareTyped(const QVariant &cell, const QVariant &value, Qt::CaseSensitivity cs)
 {
-    if (isNumberType(cell)) {
+    if (platform::isNumberValue(cell)) {
         const auto n = readNumber(value);
         if (!n)
             return std::nullopt;
@@ -129,7 +103,7 @@ std::optional<int> compareTyped(const QVariant &cell, const QVariant &value, Qt:
             return 0;
         return a < b ? -1 : 1;
     }
-    if (isDateType(cell)) {
+    if (platform::isDateValue(cell)) {
         const auto d = readDate(value);
         if (!d)
             return std::nullopt;
@@ -166,7 +140,7 @@ QString filterText(const QVariant &value)
 {
     if (value.isNull())
         return {};
-    if (isNumberType(value)) {
+    if (platform::isNumberValue(value)) {
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
             QLocale locale = LocaleFormats::locale();
             locale.setNumberOptions(QLocale::OmitGroupSeparator);

@@ -1,6 +1,7 @@
 #include "platform/ui/GridView.h"
 
 #include "platform/LocaleFormats.h"
+#include "platform/Variants.h"
 #include "platform/data/DisplayFormat.h"
 #include "platform/data/ModelRoles.h"
 #include "platform/ui/BandedHeader.h"
@@ -22,48 +23,9 @@ namespace DisplayFormat = platform::data::DisplayFormat;
 const QColor kSelectedRowBackground(10, 36, 106);
 const QColor kGridLine(0xD8, 0xD6, 0xD0);
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isDate(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
-
 QDateTime toDateTime(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-}
-
-// Equal as values: numbers by number, everything else by text.
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (isNumber(a) || isNumber(b)) {
-        bool okA = false, okB = false;
-        const double x = a.toDouble(&okA);
-        const double y = b.toDouble(&okB);
-        if (okA && okB)
-            return x == y;
-    }
-    return a.toString() == b.toString();
 }
 
 // Plain text for a raw value when the column has no mask of its own.
@@ -92,9 +54,9 @@ QString formatWith(const QString &mask, const QVariant &v)
 {
     if (v.isNull())
         return {};
-    if (isNumber(v))
+    if (platform::isNumberValue(v))
         return DisplayFormat::formatFloat(mask, v.toDouble());
-    if (isDate(v))
+    if (platform::isDateValue(v))
         return DisplayFormat::formatDateTime(mask, toDateTime(v));
     return v.toString();
 }
@@ -127,14 +89,14 @@ public:
             const int side = std::min(13, cell.height() - 4);
             box.rect = QRect(cell.center().x() - side / 2, cell.center().y() - side / 2, side, side);
             box.state = QStyle::State_Enabled
-                | (sameValue(index.data(Qt::EditRole), column->checkedValue()) ? QStyle::State_On : QStyle::State_Off);
+                | (platform::sameShownValue(index.data(Qt::EditRole), column->checkedValue()) ? QStyle::State_On : QStyle::State_Off);
             const QWidget *w = option.widget;
             (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, w);
         } else {
             const QString text = m_grid->displayText(index);
             Qt::Alignment align = column ? column->alignment() & Qt::AlignHorizontal_Mask : Qt::Alignment();
             if (!align)
-                align = isNumber(index.data(Qt::EditRole)) ? Qt::AlignRight : Qt::AlignLeft;
+                align = platform::isNumberValue(index.data(Qt::EditRole)) ? Qt::AlignRight : Qt::AlignLeft;
             painter->setFont(style.font);
             painter->setPen(style.textColor);
             const QString shown = QFontMetrics(style.font).elidedText(text, Qt::ElideRight, content.width());
@@ -188,7 +150,7 @@ public:
 private:
     static void toggle(QAbstractItemModel *model, const QModelIndex &index, GridColumn *column)
     {
-        const bool checked = sameValue(index.data(Qt::EditRole), column->checkedValue());
+        const bool checked = platform::sameShownValue(index.data(Qt::EditRole), column->checkedValue());
         model->setData(index, checked ? column->uncheckedValue() : column->checkedValue(), Qt::EditRole);
     }
 
@@ -630,7 +592,7 @@ QString GridView::displayText(const QModelIndex &viewIndex) const
     GridColumn *column = columnForSection(viewIndex.column());
     if (column && !column->displayFormat().isEmpty()) {
         const QVariant raw = viewIndex.data(Qt::EditRole);
-        if (isNumber(raw) || isDate(raw))
+        if (platform::isNumberValue(raw) || platform::isDateValue(raw))
             return formatWith(column->displayFormat(), raw);
     }
     return plainText(viewIndex.data(Qt::DisplayRole));
