@@ -124,6 +124,7 @@ private Q_SLOTS:
     void postInsertOnAnUnchangedRowOnlyAppends();
     void closingTheDetailWindow_data();
     void closingTheDetailWindow();
+    void insertInTheDetailWindow();
     void editOnAnEmptyDataSetDoesNothing();
     void deleteInTheDatabase_data();
     void deleteInTheDatabase();
@@ -265,6 +266,31 @@ void TestDataControl::closingTheDetailWindow()
     QCOMPARE(states(), database);
     QCOMPARE(w.CDS_Estado.changeCount(), 0);
     QCOMPARE(focused, QStringLiteral("edtNome")); // FirstTabField
+}
+
+void TestDataControl::insertInTheDetailWindow()
+{
+    Window w;
+    QStringList order;
+    w.control->setButtonInsert(w.b_adiciona, [&] { order << QStringLiteral("own"); });
+    QString stateWhenShown;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        auto *detail = dynamic_cast<DetalheEstado *>(window);
+        QVERIFY(detail);
+        order << QStringLiteral("detail");
+        stateWhenShown = w.CDS_Estado.state() == DataSetState::Insert ? QStringLiteral("insert") : QStringLiteral("other");
+        w.control->setButtonPost(detail->B_Grava(), [&] { order << QStringLiteral("save"); });
+        QTest::keyClicks(detail->edtUF, QStringLiteral("BA"));
+        QTest::keyClicks(detail->edtNome, QStringLiteral("Bahia"));
+        QTest::mouseClick(detail->B_Grava(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w.b_adiciona, Qt::LeftButton);
+    QCOMPARE(order, (QStringList{"own", "detail", "save"}));
+    QCOMPARE(stateWhenShown, QStringLiteral("insert"));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(states(), QStringLiteral("BA=Bahia,MG=Minas Gerais,RJ=Rio de Janeiro,SP=São Paulo"));
+    QCOMPARE(w.gridStates(), (QStringList{"MG", "RJ", "SP", "BA"}));
+    QVERIFY(!w.control->formDetail()->isVisible());
 }
 
 void TestDataControl::editOnAnEmptyDataSetDoesNothing()

@@ -275,7 +275,12 @@ void TestLookup::dialogOffersTheCaptionsButRowid()
         QTest::keyClick(dlg.grid, Qt::Key_Down);
         QTest::keyClick(dlg.grid, Qt::Key_Return);
     });
+    // The window's own click handler runs after the code was put in place.
+    QString codeInOwnHandler = QStringLiteral("(not run)");
+    QObject::connect(w.ztPesquisa1, &QAbstractButton::clicked, &w.window,
+                     [&] { codeInOwnHandler = w.edtCidade->text(); });
     QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(codeInOwnHandler, w.edtCidade->text());
     QCOMPARE(offered, (QStringList{"Código", "Cidade", "UF"}));
     QCOMPARE(headers, (QStringList{"Código", "Cidade", "UF", "ROWID"}));
     QCOMPARE(operators, (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
@@ -441,7 +446,12 @@ void TestLookup::dataBoundCodeBoxGetsTheField()
         QVERIFY(activate(window));
         Dialog dlg(window);
         QTest::keyClicks(dlg.search, QStringLiteral("santos"));
-        dlg.click("B_OK");
+        // A double click on the row chooses it.
+        const QRect row = dlg.grid->visualRect(dlg.grid->model()->index(0, 1));
+        QTest::mouseClick(dlg.grid->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(dlg.grid->viewport(), Qt::LeftButton, {}, row.center());
+        if (window->isVisible())
+            dlg.click("B_Cancela"); // not chosen: the checks below fail
     });
     QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
     QCOMPARE(clientes.state(), platform::data::DataSetState::Edit);
