@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
@@ -54,6 +55,7 @@ class bench_Workbench : public QObject
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void openingTheQueue_data();
     void openingTheQueue();
     void refilteringByBoxAndDay();
 
@@ -75,15 +77,12 @@ void bench_Workbench::initTestCase()
     const QString erro = QString::fromUtf8(TelemarketingLastError());
     if (!erro.isEmpty())
         QSKIP(qPrintable(QStringLiteral("sem banco de medida (%1): %2").arg(m_db, erro)));
+    QElapsedTimer t;
+    t.start();
     m_janela = new TF_Telemarketing();
     m_janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_janela));
-    // everybody's customers: the largest queue
-    auto *todos = m_janela->findChild<QCheckBox *>(QStringLiteral("ckbTodosClientes"));
-    QVERIFY(todos && todos->isVisible());
-    QTest::mouseClick(todos, Qt::LeftButton, {}, QPoint(7, todos->height() / 2));
-    QVERIFY(todos->isChecked());
-    qInfo("queue rows: %d", m_janela->CDS_Telemarketing()->recordCount());
+    qInfo("window created and shown with its queue in %.1f ms", t.nsecsElapsed() / 1e6);
 }
 
 void bench_Workbench::cleanupTestCase()
@@ -92,18 +91,36 @@ void bench_Workbench::cleanupTestCase()
     LibExit();
 }
 
+void bench_Workbench::openingTheQueue_data()
+{
+    QTest::addColumn<bool>("todos");
+    QTest::newRow("own customers") << false;
+    QTest::newRow("every customer") << true;
+}
+
 void bench_Workbench::openingTheQueue()
 {
+    QFETCH(bool, todos);
+    auto *caixa = m_janela->findChild<QCheckBox *>(todos ? QStringLiteral("ckbTodosClientes") : QStringLiteral("ckbMeusClientes"));
+    QVERIFY(caixa && caixa->isVisible());
+    if (!caixa->isChecked())
+        QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(7, caixa->height() / 2));
+    QVERIFY(caixa->isChecked());
+
     // psql: the same statement as the adapter sends it, binds as literals
     const auto sentencas = platform::data::OracleDialect::toPostgres(workbench::sql::Q_Telemarketing);
     QCOMPARE(sentencas.size(), 1);
     QString texto = sentencas.front().text;
     const QDate segunda = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    texto.replace(QStringLiteral("$1"), QStringLiteral("0"));
+    texto.replace(QStringLiteral("$1"), todos ? QStringLiteral("0") : QStringLiteral("1"));
     texto.replace(QStringLiteral("$2"), QStringLiteral("'T'"));
     texto.replace(QStringLiteral("$3"), QStringLiteral("DATE '") + segunda.toString(Qt::ISODate) + u'\'');
     QTemporaryFile arquivo;
     QVERIFY(arquivo.open());
+    // as the module does: the agent's login, the role switch, the company
+    QFile senha(env("TELEMARKETING_ROLE_PASSWORD_FILE"));
+    QVERIFY2(senha.open(QIODevice::ReadOnly), "TELEMARKETING_ROLE_PASSWORD_FILE");
+    arquivo.write("SELECT zenta.set_role_identified('ZENTA_USER', '" + senha.readAll().trimmed() + "');\n");
     arquivo.write("CALL zenta.pkg_zenta__set_empresa(1);\n");
     arquivo.write(texto.toUtf8() + ";\n");
     arquivo.flush();
@@ -111,6 +128,7 @@ void bench_Workbench::openingTheQueue()
         QProcess p;
         p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
                                          QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_db,
+                                         QStringLiteral("-U"), m_login,
                                          QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-f"),
                                          arquivo.fileName()});
         p.waitForFinished(-1);
@@ -119,7 +137,11 @@ void bench_Workbench::openingTheQueue()
     });
 
     const double modulo = melhorDe(5, [&] { m_janela->AtualizaClientes(); });
-    const int linhas = m_janela->CDS_Telemarketing()->recordCount();
+    platform::data::ClientDataSet *cds = m_janela->CDS_Telemarketing();
+    const bool filtrado = cds->filtered();
+    cds->setFiltered(false);
+    const int linhas = cds->recordCount();
+    cds->setFiltered(filtrado);
     qInfo("queue of %d rows: workbench reload %.1f ms, psql %.1f ms, ratio %.2f", linhas, modulo, psql, modulo / psql);
     QVERIFY2(modulo <= 1.3 * psql, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms").arg(modulo).arg(psql)));
 }
