@@ -125,6 +125,7 @@ private Q_SLOTS:
     void closingTheDetailWindow_data();
     void closingTheDetailWindow();
     void insertInTheDetailWindow();
+    void refusedSaveKeepsTheWindowOpen();
     void editOnAnEmptyDataSetDoesNothing();
     void deleteInTheDatabase_data();
     void deleteInTheDatabase();
@@ -291,6 +292,35 @@ void TestDataControl::insertInTheDetailWindow()
     QCOMPARE(states(), QStringLiteral("BA=Bahia,MG=Minas Gerais,RJ=Rio de Janeiro,SP=São Paulo"));
     QCOMPARE(w.gridStates(), (QStringList{"MG", "RJ", "SP", "BA"}));
     QVERIFY(!w.control->formDetail()->isVisible());
+}
+
+void TestDataControl::refusedSaveKeepsTheWindowOpen()
+{
+    Window w;
+    w.control->setButtonEdit(w.B_Altera);
+    w.go(QStringLiteral("RJ"));
+    bool openAfterSave = false;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        auto *detail = dynamic_cast<DetalheEstado *>(window);
+        QVERIFY(detail);
+        w.control->setButtonPost(detail->B_Grava());
+        // The table requires a name.
+        detail->edtNome->setFocus();
+        detail->edtNome->selectAll();
+        QTest::keyClick(detail->edtNome, Qt::Key_Delete);
+        QTest::mouseClick(detail->B_Grava(), Qt::LeftButton);
+        openAfterSave = window->isVisible();
+        window->close();
+    });
+    QTest::mouseClick(w.B_Altera, Qt::LeftButton);
+    QVERIFY(openAfterSave);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().contains(QStringLiteral("nome")), qPrintable(m_messages.first()));
+    // The row stays in the cache as posted, its change pending.
+    QCOMPARE(w.CDS_Estado.changeCount(), 1);
+    QCOMPARE(w.CDS_Estado.fieldByName(QStringLiteral("NOME")).asString(), QString());
+    QCOMPARE(states(), QStringLiteral("MG=Minas Gerais,RJ=Rio de Janeiro,SP=São Paulo"));
+    QVERIFY(!DBXConnection().inTransaction());
 }
 
 void TestDataControl::editOnAnEmptyDataSetDoesNothing()
