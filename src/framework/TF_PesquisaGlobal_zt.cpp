@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 
 using platform::data::ClientDataSet;
 using platform::data::Connection;
@@ -82,19 +83,43 @@ struct TF_PesquisaGlobal_zt::Private
     QVariantList chosenValues;
     QStringList chosenTexts;
     bool opening = false;
+    int limit = 0;          // rows read at most (paged)
+    bool fetching = false;
 
-    void run(const QString &text)
+    // Reads the rows of a statement. Paged, only the first `limit` rows are
+    // read; more come as the operator reaches the last row (fetchMore).
+    void run(const QString &text, int rows = 0)
     {
         const WaitCursor wait;
-        qryPesquisa->setSql(text);
+        limit = packetRecord > 0 ? qMax(rows, packetRecord) : 0;
+        const QString read = limit > 0 ? QStringLiteral("SELECT * FROM (\n") + text
+                                             + QStringLiteral("\n) WHERE ROWNUM <= ") + QString::number(limit)
+                                       : text;
+        qryPesquisa->setSql(read);
         for (const auto &p : std::as_const(params)) {
             if (platform::data::Param *mine = qryPesquisa->findParam(p.name()))
                 *mine = p;
         }
-        cdsPesquisa->setCommandText(text);
+        cdsPesquisa->setCommandText(read);
         cdsPesquisa->close();
         cdsPesquisa->open();
         commandText = text;
+    }
+
+    // The next packet of rows, when the last one read was full.
+    void fetchMore()
+    {
+        if (limit <= 0 || fetching || !cdsPesquisa->active() || cdsPesquisa->recordCount() < limit)
+            return;
+        fetching = true;
+        GridView *grid = ui.cxGrid1;
+        const int current = grid->currentIndex().row();
+        const int scrolled = grid->verticalScrollBar()->value();
+        run(commandText, limit + packetRecord);
+        if (current >= 0)
+            grid->setCurrentCell(current, grid->currentColumn());
+        grid->verticalScrollBar()->setValue(scrolled);
+        fetching = false;
     }
 
     // The result column the selected entry of ComboBox1 stands for.
@@ -279,6 +304,16 @@ TF_PesquisaGlobal_zt::TF_PesquisaGlobal_zt(QWidget *parent, Connection *connecti
     sheet.set(platform::ui::GridElement::Indicator, {QStringLiteral("indicator"), highlight, Qt::black, grid->font()});
     grid->applyStyleSheet(sheet);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { accept(); });
+    // Paged: reaching the last row, by the scroll bar or the keyboard, reads
+    // the next packet.
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value > 0 && value == d->ui.cxGrid1->verticalScrollBar()->maximum())
+            d->fetchMore();
+    });
+    connect(grid, &GridView::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row == d->cdsPesquisa->recordCount() - 1)
+            d->fetchMore();
+    });
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (d->packetRecord == -1 || !d->cdsPesquisa->active())
             return;

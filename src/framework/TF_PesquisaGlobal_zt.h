@@ -24,8 +24,10 @@ enum class pgStyle { pgSingle, pgWordSearch };
 // (C.CODIGO_CLIENTE "Código"). The operator picks a column, an operator
 // and a text; with every row loaded the grid is filtered as the text is
 // typed, otherwise the search runs in the database on Enter, F3 or
-// "Localizar". OK (Enter in the grid, a double click) returns the chosen
-// row's value of the result column; Cancel (Esc) returns Null.
+// "Localizar" and the rows are read in packets, the next one when the
+// operator reaches the last row. OK (Enter in the grid, a double click)
+// returns the chosen row's value of the result column; Cancel (Esc)
+// returns Null.
 //
 // Everything typed is passed to the database as a bound value, and the
 // statement's own parameters keep their binds (setParams).

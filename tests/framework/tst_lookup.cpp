@@ -134,6 +134,7 @@ private Q_SLOTS:
     void caseOfTheSearch();
     void dataBoundCodeBoxGetsTheField();
     void pagedGridIsSortedByTheDatabase();
+    void pagedRowsArriveInPackets();
     void brokenStatementShowsTheDatabaseError_data();
     void brokenStatementShowsTheDatabaseError();
     void picturesOfTheDemoCompany();
@@ -481,6 +482,36 @@ void TestLookup::pagedGridIsSortedByTheDatabase()
     sorted.sort();
     QCOMPARE(after, sorted);
     QVERIFY2(statement.endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"Cidade\"")), qPrintable(statement));
+}
+
+void TestLookup::pagedRowsArriveInPackets()
+{
+    Window w(2);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QList<int> rows;
+    int currentAfterFetch = -1;
+    QString statement;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        rows << dlg.rows();
+        dlg.grid->setFocus();
+        QTest::keyClick(dlg.grid, Qt::Key_Down); // the last row read: the next packet comes
+        rows << dlg.rows();
+        currentAfterFetch = dlg.grid->currentIndex().row();
+        QTest::keyClick(dlg.grid, Qt::Key_End);
+        rows << dlg.rows();
+        // A search starts again with one packet.
+        QTest::keyClicks(dlg.search, QStringLiteral("a"));
+        QTest::keyClick(dlg.search, Qt::Key_Return);
+        rows << dlg.rows();
+        statement = dlg.form->commandText();
+        dlg.click("B_Cancela");
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(rows, (QList<int>{2, 4, 4, 2}));
+    QCOMPARE(currentAfterFetch, 1);
+    QVERIFY2(!statement.contains(QStringLiteral("ROWNUM")), qPrintable(statement));
 }
 
 void TestLookup::brokenStatementShowsTheDatabaseError_data()
