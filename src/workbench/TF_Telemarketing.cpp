@@ -1300,8 +1300,11 @@ void TF_Telemarketing::btnLimparPesquisaClick()
 void TF_Telemarketing::Edit2Change()
 {
     const QString texto = d->Edit2->text();
-    if (texto.size() <= 1)
-        FiltraClientes(d->dataAtual);
+    // Typing the first character drops the day from the filter, erasing the
+    // last one brings it back; a text pasted at once must drop it as well, so
+    // the filter follows the box on every change (it is only rebuilt when it
+    // actually changes).
+    FiltraClientes(d->dataAtual);
     switch (d->ComboBoxPesquisa->currentIndex()) {
     case pqCodigo:
         LocalizaRegistro(d->grid, QStringLiteral("CODIGO_CLIENTE"), int(FilterOperator::Equal), texto);

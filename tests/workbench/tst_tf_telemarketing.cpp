@@ -881,6 +881,12 @@ void TestTelemarketingWorkbench::searchByCityAcrossDays()
     QTest::keyClicks(busca, texto);
     QCOMPARE(busca->text(), texto.toUpper());
     QCOMPARE(clientesNaGrade(), clientes);
+
+    // the same text pasted at once
+    busca->clear();
+    QCOMPARE(clientesNaGrade(), QList<int>{1});
+    busca->insert(texto.toUpper());
+    QCOMPARE(clientesNaGrade(), clientes);
     // the search band of service times shows while searching
     QVERIFY(grade()->isBandVisible(2));
 }
