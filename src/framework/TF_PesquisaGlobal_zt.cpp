@@ -152,6 +152,7 @@ struct TF_PesquisaGlobal_zt::Private
 
     void searchInMemory()
     {
+        const WaitCursor wait;
         platform::ui::GridFilter *filter = ui.cxGrid1->filter();
         // No current row while rows come and go: the row chosen is the
         // first one left.

@@ -123,8 +123,12 @@ struct TReconcileErrorForm::Private
             return;
         for (int r = 0; r < shownFields.size(); ++r) {
             const QTableWidgetItem *item = UpdateData->item(r, col + 1);
-            if (item && item->text() != text(error.fields[shownFields[r]], ColNew))
+            if (!item)
+                continue;
+            if (item->text() != text(error.fields[shownFields[r]], ColNew))
                 edits.insert(shownFields[r], item->text());
+            else
+                edits.remove(shownFields[r]); // typed back as it was
         }
     }
 

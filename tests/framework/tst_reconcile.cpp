@@ -222,6 +222,7 @@ void TestReconcile::modifiedRowIsCorrectedInTheDialog()
 
     Seen seen;
     Seen changedOnly;
+    bool refusedStillOpen = false;
     platform::ui::setModalObserver([&](QWidget *window) {
         seen = look(window);
         // Only the changed columns, then the correction typed into the cell.
@@ -231,12 +232,24 @@ void TestReconcile::modifiedRowIsCorrectedInTheDialog()
         choose(window, QStringLiteral("Corrigir"));
         auto *grid = window->findChild<QTableWidget *>(QStringLiteral("UpdateData"));
         grid->setFocus();
-        grid->setCurrentCell(0, 1); // NOME, the new value
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto *editor = grid->viewport()->findChild<QLineEdit *>();
-        QVERIFY(editor);
-        QTest::keyClicks(editor, QStringLiteral("Minas"));
-        QTest::keyClick(editor, Qt::Key_Return);
+        // Types into the new value of a row's cell (F2 opens its editor).
+        const auto type = [grid](int row, const QString &text) {
+            grid->setCurrentCell(row, 1);
+            QTest::keyClick(grid, Qt::Key_F2);
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+                editor = e->isVisible() ? e : editor;
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        type(0, QStringLiteral("Minas")); // NOME
+        // A code that is no number is refused before the row is written again.
+        type(1, QStringLiteral("x2"));    // CODIGO_IBGE
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        refusedStillOpen = window->isVisible();
+        type(1, QStringLiteral("32"));
         QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
     });
     QCOMPARE(t.cds.applyUpdates(-1), 1);
@@ -247,6 +260,8 @@ void TestReconcile::modifiedRowIsCorrectedInTheDialog()
                                             {"CODIGO_IBGE", "32", "31"}}));
     QCOMPARE(changedOnly.rows, (QList<QStringList>{{"NOME", "", "Minas Gerais"}, {"CODIGO_IBGE", "32", "31"}}));
     QVERIFY(seen.message.contains(QStringLiteral("nome"), Qt::CaseInsensitive));
+    QVERIFY(refusedStillOpen);
+    QCOMPARE(m_messages.size(), 1); // the refused correction
     // The corrected row stays pending and goes through on the next apply.
     QCOMPARE(t.cds.changeCount(), 1);
     QCOMPARE(t.cds.fieldValue(QStringLiteral("NOME")).toString(), QStringLiteral("Minas"));
