@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridView.h"
 #include "workbench/TelemarketingStatements.h"
+#include "ui_TF_Telemarketing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -137,21 +139,12 @@ private:
     std::function<void(bool)> m_aviso;
 };
 
-Panel *novoPainel(const QString &nome, QWidget *parent, const QColor &cor = QColor(), const QString &caption = {})
-{
-    auto *p = new Panel(parent);
-    p->setObjectName(nome);
-    if (cor.isValid())
-        p->setColor(cor);
-    if (!caption.isNull())
-        p->setCaption(caption);
-    return p;
-}
-
 } // namespace
 
 struct TF_Telemarketing::Private
 {
+    Ui::TF_Telemarketing ui;
+
     // ---- data
     Query *Q_Telemarketing = nullptr;
     Provider *DSP_Telemarketing = nullptr;
@@ -347,33 +340,43 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     d->TimerControlaClick->setProperty("tag", 1);
     connect(d->TimerControlaClick, &QTimer::timeout, this, [this] { TimerControlaClickTimer(); });
 
-    // ---- layout
+    // ---- layout: the form file, then what it leaves to the code (colours,
+    // captions of the panels, glyphs, the grid's bands and columns)
+    auto *form = new QWidget(clientArea());
+    d->ui.setupUi(form);
     auto *raiz = new QVBoxLayout(clientArea());
     raiz->setContentsMargins(4, 4, 4, 4);
-    d->PageControl1 = new PageControl(clientArea());
-    d->PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    raiz->addWidget(d->PageControl1);
-    QWidget *tabClientes = d->PageControl1->addPage(QStringLiteral("TabClientes"), QStringLiteral("&Clientes"));
-    d->PageControl1->addPage(QStringLiteral("TabMinhasVendas"), QStringLiteral("&Minhas Vendas"));
+    raiz->addWidget(form);
+    Ui::TF_Telemarketing &ui = d->ui;
+    d->PageControl1 = ui.PageControl1;
+    d->DBLookupComboBox1 = ui.DBLookupComboBox1;
+    d->lblAtrasados = ui.lblAtrasados;
+    d->lblNegativados = ui.lblNegativados;
+    d->lblAgendados = ui.lblAgendados;
+    d->lblFaltaAtender = ui.lblFaltaAtender;
+    d->lblVendas = ui.lblVendas;
+    d->ckbMeusClientes = ui.ckbMeusClientes;
+    d->ckbTodosClientes = ui.ckbTodosClientes;
+    d->ckbAgendados = ui.ckbAgendados;
+    d->ckbAtrasados = ui.ckbAtrasados;
+    d->ckbSemAgenda = ui.ckbSemAgenda;
+    d->ckbVendas = ui.ckbVendas;
+    d->ckbSemVendas = ui.ckbSemVendas;
+    d->pnlClientes = ui.pnlClientes;
+    d->grid = ui.cxGrid2DBBandedTableView1;
+    d->pnlLegenda = ui.pnlLegenda;
+    d->ComboBoxPesquisa = ui.ComboBoxPesquisa;
+    d->Panel22 = ui.Panel22;
+    d->btnSemanaAnterior = ui.btnSemanaAnterior;
+    d->btnProximaSemana = ui.btnProximaSemana;
+    d->pnlEspacamento = ui.pnlEspacamento;
+    d->pnlPequisa = ui.pnlPequisa;
+    d->Edit2 = ui.Edit2;
+    d->btnLimparPesquisa = ui.btnLimparPesquisa;
+    d->SpBVoltar = ui.SpBVoltar;
+
     d->PageControl1->setPageVisible(QStringLiteral("TabMinhasVendas"), false);
-
-    auto *colunas = new QHBoxLayout(tabClientes);
-    colunas->setContentsMargins(4, 4, 4, 4);
-    colunas->setSpacing(6);
-
-    // left: company and filter boxes
-    auto *esquerda = new QVBoxLayout;
-    esquerda->setSpacing(6);
-    colunas->addLayout(esquerda);
-    auto *grpEmpresa = new QGroupBox(QStringLiteral("Empresa"), tabClientes);
-    grpEmpresa->setObjectName(QStringLiteral("grpEmpresa"));
-    auto *lyEmpresa = new QVBoxLayout(grpEmpresa);
-    d->DBLookupComboBox1 = new QComboBox(grpEmpresa);
-    d->DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    d->DBLookupComboBox1->setMinimumWidth(190);
     d->DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lyEmpresa->addWidget(d->DBLookupComboBox1);
-    esquerda->addWidget(grpEmpresa);
     connect(d->DBLookupComboBox1, &QComboBox::activated, this, [this](int) {
         // DBLookupComboBox1CloseUp
         protegido(this, [this] {
@@ -382,195 +385,74 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
             AtualizaVendasHoje();
         });
     });
-
-    auto novaCaixa = [](QWidget *pai, const QString &nome, const QString &texto, QVBoxLayout *ly) {
-        auto *c = new QCheckBox(texto, pai);
-        c->setObjectName(nome);
-        ly->addWidget(c);
-        return c;
-    };
-    auto *grpClientes = new QGroupBox(QStringLiteral("Clientes"), tabClientes);
-    grpClientes->setObjectName(QStringLiteral("grpClientes"));
-    auto *lyClientes = new QVBoxLayout(grpClientes);
-    d->ckbMeusClientes = novaCaixa(grpClientes, QStringLiteral("ckbMeusClientes"), QStringLiteral("Meus Clientes"), lyClientes);
-    d->ckbTodosClientes = novaCaixa(grpClientes, QStringLiteral("ckbTodosClientes"), QStringLiteral("Todos"), lyClientes);
-    d->ckbMeusClientes->setChecked(true);
-    esquerda->addWidget(grpClientes);
-    auto *grpProgramacao = new QGroupBox(QStringLiteral("Programação"), tabClientes);
-    grpProgramacao->setObjectName(QStringLiteral("grpProgramacao"));
-    auto *lyProgramacao = new QVBoxLayout(grpProgramacao);
-    d->ckbAgendados = novaCaixa(grpProgramacao, QStringLiteral("ckbAgendados"), QStringLiteral("Agendados"), lyProgramacao);
-    d->ckbAtrasados = novaCaixa(grpProgramacao, QStringLiteral("ckbAtrasados"), QStringLiteral("Atrasados"), lyProgramacao);
-    d->ckbSemAgenda = novaCaixa(grpProgramacao, QStringLiteral("ckbSemAgenda"), QStringLiteral("Sem Agenda"), lyProgramacao);
-    d->ckbAgendados->setChecked(true);
-    esquerda->addWidget(grpProgramacao);
-    auto *grpAtendidos = new QGroupBox(QStringLiteral("Atendidos"), tabClientes);
-    grpAtendidos->setObjectName(QStringLiteral("grpAtendidos"));
-    auto *lyAtendidos = new QVBoxLayout(grpAtendidos);
-    d->ckbVendas = novaCaixa(grpAtendidos, QStringLiteral("ckbVendas"), QStringLiteral("Vendas"), lyAtendidos);
-    d->ckbSemVendas = novaCaixa(grpAtendidos, QStringLiteral("ckbSemVendas"), QStringLiteral("Sem Vendas"), lyAtendidos);
-    esquerda->addWidget(grpAtendidos);
-    esquerda->addStretch(1);
-
     connect(d->ckbMeusClientes, &QCheckBox::clicked, this, [this] { protegido(this, [this] { ckbEscopoClick(false); }); });
     connect(d->ckbTodosClientes, &QCheckBox::clicked, this, [this] { protegido(this, [this] { ckbEscopoClick(true); }); });
     for (QCheckBox *c : {d->ckbAgendados, d->ckbAtrasados, d->ckbSemAgenda, d->ckbVendas, d->ckbSemVendas})
         connect(c, &QCheckBox::clicked, this, [this, c] { protegido(this, [this, c] { ckbFiltroClick(c); }); });
 
-    // right: dashboard, search bar, queue, legend
-    auto *direita = new QVBoxLayout;
-    direita->setSpacing(4);
-    colunas->addLayout(direita, 1);
-
-    auto *pnlDashboard = novoPainel(QStringLiteral("pnlDashboard"), tabClientes);
-    auto *lyDash = new QHBoxLayout(pnlDashboard);
-    lyDash->setContentsMargins(0, 0, 0, 0);
-    lyDash->setSpacing(6);
-    auto tile = [](QWidget *pai, const QString &nomePainel, const QString &titulo, const QColor &fundo,
-                   const QColor &corTitulo, const QString &nomeLabel, const QColor &corNumero, QLabel **label) {
-        auto *p = novoPainel(nomePainel, pai, fundo);
-        p->setMinimumSize(118, 62);
-        auto *ly = new QVBoxLayout(p);
-        ly->setContentsMargins(6, 3, 6, 3);
-        ly->setSpacing(0);
-        auto *t = new QLabel(titulo, p);
-        t->setObjectName(nomePainel + QStringLiteral("Titulo"));
-        t->setAlignment(Qt::AlignCenter);
-        t->setStyleSheet(QStringLiteral("color: %1; font: bold 9pt;").arg(corTitulo.name()));
-        auto *n = new QLabel(QStringLiteral("0"), p);
-        n->setObjectName(nomeLabel);
-        n->setAlignment(Qt::AlignCenter);
-        n->setStyleSheet(QStringLiteral("color: %1; font: bold 20pt;").arg(corNumero.name()));
-        ly->addWidget(t);
-        ly->addWidget(n);
-        *label = n;
-        return p;
-    };
-    lyDash->addWidget(tile(pnlDashboard, QStringLiteral("pnlAtrasados"), QStringLiteral("Atrasados"), Qt::red, Qt::white,
-                           QStringLiteral("lblAtrasados"), Qt::white, &d->lblAtrasados));
-    auto *pnlHoje = novoPainel(QStringLiteral("pnlHoje"), pnlDashboard, Qt::black);
-    auto *lyHoje = new QVBoxLayout(pnlHoje);
-    lyHoje->setContentsMargins(3, 0, 3, 3);
-    lyHoje->setSpacing(2);
-    auto *hoje = novoPainel(QStringLiteral("pnlHojeTitulo"), pnlHoje, Qt::gray, QStringLiteral("HOJE"));
-    hoje->setFontColor(Qt::white);
-    hoje->setFixedHeight(18);
-    lyHoje->addWidget(hoje);
-    auto *lyTiles = new QHBoxLayout;
-    lyTiles->setSpacing(3);
-    lyHoje->addLayout(lyTiles);
-    lyTiles->addWidget(tile(pnlHoje, QStringLiteral("pnlSemVendas"), QStringLiteral("Sem Vendas"), Qt::white, Qt::black,
-                            QStringLiteral("lblNegativados"), Qt::black, &d->lblNegativados));
-    lyTiles->addWidget(tile(pnlHoje, QStringLiteral("pnlAgendados"), QStringLiteral("Agendados"), Qt::white, Qt::black,
-                            QStringLiteral("lblAgendados"), Qt::black, &d->lblAgendados));
-    lyTiles->addWidget(tile(pnlHoje, QStringLiteral("pnlFaltaAtender"), QStringLiteral("Falta Atender"), Qt::white,
-                            Qt::black, QStringLiteral("lblFaltaAtender"), Qt::red, &d->lblFaltaAtender));
-    lyTiles->addWidget(tile(pnlHoje, QStringLiteral("pnlVendas"), QStringLiteral("Vendas"), Qt::white, Qt::black,
-                            QStringLiteral("lblVendas"), QColor(0, 128, 0), &d->lblVendas));
-    lyDash->addWidget(pnlHoje);
-    lyDash->addStretch(1);
-    direita->addWidget(pnlDashboard);
+    // dashboard
+    ui.pnlAtrasados->setColor(Qt::red);
+    ui.pnlHoje->setColor(Qt::black);
+    ui.pnlHojeTitulo->setColor(Qt::gray);
+    ui.pnlHojeTitulo->setFontColor(Qt::white);
+    ui.pnlHojeTitulo->setCaption(QStringLiteral("HOJE"));
+    for (Panel *p : {ui.pnlSemVendas, ui.pnlAgendados, ui.pnlFaltaAtender, ui.pnlVendas})
+        p->setColor(Qt::white);
 
     // search bar: field selector, then the strip or the search box
-    auto *pnlBarra = novoPainel(QStringLiteral("pnlBarraPesquisa"), tabClientes, kFundoFaixa);
-    auto *lyBarra = new QHBoxLayout(pnlBarra);
-    lyBarra->setContentsMargins(4, 2, 4, 2);
-    lyBarra->setSpacing(4);
-    auto *selPesquisa = new QVBoxLayout;
-    auto *lblPesquisa = new QLabel(QStringLiteral("Pesquisar por"), pnlBarra);
-    lblPesquisa->setObjectName(QStringLiteral("lblPesquisarPor"));
-    lblPesquisa->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    d->ComboBoxPesquisa = new QComboBox(pnlBarra);
-    d->ComboBoxPesquisa->setObjectName(QStringLiteral("ComboBoxPesquisa"));
-    d->ComboBoxPesquisa->addItems({QStringLiteral("Código"), QStringLiteral("CNPJ"), QStringLiteral("Nome Fantasia"),
-                                   QStringLiteral("Razão Social"), QStringLiteral("Agente última Compra"),
-                                   QStringLiteral("Cidade"), QStringLiteral("Data")});
-    d->ComboBoxPesquisa->setCurrentIndex(pqData);
-    selPesquisa->addWidget(lblPesquisa);
-    selPesquisa->addWidget(d->ComboBoxPesquisa);
-    selPesquisa->addStretch(1);
-    lyBarra->addLayout(selPesquisa);
-    connect(d->ComboBoxPesquisa, &QComboBox::activated, this, [this](int) { protegido(this, [this] { ComboBoxPesquisaChange(); }); });
-
-    d->Panel22 = novoPainel(QStringLiteral("Panel22"), pnlBarra, kFundoFaixa);
-    auto *lyFaixa = new QHBoxLayout(d->Panel22);
-    lyFaixa->setContentsMargins(0, 0, 0, 0);
-    lyFaixa->setSpacing(0);
-    lyFaixa->addStretch(1);
-    d->btnSemanaAnterior = new SpeedButton(QStringLiteral("btnSemanaAnterior"), QStringLiteral("◀"),
-                                           QStringLiteral("Semana Anterior"), QIcon(), d->Panel22);
-    d->btnProximaSemana = new SpeedButton(QStringLiteral("btnProximaSemana"), QStringLiteral("▶"),
-                                          QStringLiteral("Próxima Semana"), QIcon(), d->Panel22);
+    for (Panel *p : {ui.pnlBarraPesquisa, d->Panel22, d->pnlPequisa, d->pnlEspacamento})
+        p->setColor(kFundoFaixa);
+    connect(d->ComboBoxPesquisa, &QComboBox::activated, this,
+            [this](int) { protegido(this, [this] { ComboBoxPesquisaChange(); }); });
     for (SpeedButton *b : {d->btnSemanaAnterior, d->btnProximaSemana}) {
-        b->setFixedSize(41, 66);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setStyleSheet(QStringLiteral("QToolButton { color: white; font: bold 16pt; border: none; }"
                                         "QToolButton:disabled { color: #c8c8c8; }"
                                         "QToolButton:hover { background: #7a7a7a; }"));
     }
-    lyFaixa->addWidget(d->btnSemanaAnterior);
     for (int k = 1; k <= 7; ++k) {
         const QString sufixo = QString::fromLatin1(kDias[k].sufixo);
         Private::Dia &dia = d->dias[k];
-        dia.painel = novoPainel(QStringLiteral("pnl") + sufixo, d->Panel22, Qt::black);
+        dia.painel = form->findChild<Panel *>(QStringLiteral("pnl") + sufixo);
+        dia.nome = form->findChild<Panel *>(QStringLiteral("lbl") + sufixo);
+        dia.data = form->findChild<Panel *>(QStringLiteral("lblDiaSemana") + sufixo);
+        dia.qtde = form->findChild<Panel *>(QStringLiteral("pnl") + sufixo + QStringLiteral("Qtde"));
+        dia.contagem = form->findChild<Panel *>(QStringLiteral("lblQtdeAtendimento") + sufixo);
+        Q_ASSERT(dia.painel && dia.nome && dia.data && dia.qtde && dia.contagem);
         dia.painel->setProperty("tag", k);
-        dia.painel->setFixedSize(112, 66);
+        dia.painel->setColor(Qt::black);
         dia.painel->setHandCursor(true);
-        auto *ly = new QVBoxLayout(dia.painel);
-        ly->setContentsMargins(3, 3, 3, 3);
-        ly->setSpacing(1);
-        dia.nome = novoPainel(QStringLiteral("lbl") + sufixo, dia.painel, Qt::white,
-                              QString::fromLatin1(kDias[k].abrev) + QStringLiteral("          "));
-        dia.data = novoPainel(QStringLiteral("lblDiaSemana") + sufixo, dia.painel, Qt::white, QStringLiteral("01/01/2018"));
-        dia.qtde = novoPainel(QStringLiteral("pnl") + sufixo + QStringLiteral("Qtde"), dia.painel, Qt::white);
-        auto *lyQtde = new QHBoxLayout(dia.qtde);
-        lyQtde->setContentsMargins(2, 1, 2, 1);
-        dia.contagem = novoPainel(QStringLiteral("lblQtdeAtendimento") + sufixo, dia.qtde, kCinzaClaro, QStringLiteral("0"));
+        dia.nome->setCaption(QString::fromLatin1(kDias[k].abrev) + QStringLiteral("          "));
+        dia.data->setCaption(QStringLiteral("01/01/2018"));
+        dia.contagem->setCaption(QStringLiteral("0"));
         dia.contagem->setFontColor(Qt::white);
-        QFont negrito = dia.contagem->font();
-        negrito.setBold(true);
-        dia.contagem->setFont(negrito);
-        lyQtde->addWidget(dia.contagem);
-        dia.nome->setFixedHeight(17);
-        dia.data->setFixedHeight(17);
-        QFont fData = dia.data->font();
-        fData.setBold(true);
-        dia.data->setFont(fData);
-        ly->addWidget(dia.nome);
-        ly->addWidget(dia.data);
-        ly->addWidget(dia.qtde, 1);
+        for (Panel *p : {dia.nome, dia.data, dia.qtde})
+            p->setColor(Qt::white);
+        dia.contagem->setColor(kCinzaClaro);
+        for (Panel *p : {dia.data, dia.contagem}) {
+            QFont negrito = p->font();
+            negrito.setBold(true);
+            p->setFont(negrito);
+        }
         for (Panel *p : {dia.painel, dia.nome, dia.data, dia.qtde, dia.contagem}) {
             connect(p, &Panel::clicked, this, [this, k] { protegido(this, [this, k] { diaClick(k); }); });
             connect(p, &Panel::mousePressed, this, [this, k](QMouseEvent *) { diaMouseDown(k); });
         }
         dia.painel->installEventFilter(new PassagemDoMouse(dia.painel, [this, k](bool dentro) { diaMouseMove(k, dentro); }));
-        lyFaixa->addWidget(dia.painel);
     }
-    lyFaixa->addWidget(d->btnProximaSemana);
-    d->pnlEspacamento = novoPainel(QStringLiteral("pnlEspacamento"), d->Panel22, kFundoFaixa);
-    d->pnlEspacamento->setFixedWidth(0);
-    lyFaixa->addWidget(d->pnlEspacamento);
-    lyBarra->addWidget(d->Panel22, 1);
-    connect(d->btnProximaSemana, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { btnSemanaClick(true); }); });
-    connect(d->btnSemanaAnterior, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { btnSemanaClick(false); }); });
+    connect(d->btnProximaSemana, &QAbstractButton::clicked, this,
+            [this] { protegido(this, [this] { btnSemanaClick(true); }); });
+    connect(d->btnSemanaAnterior, &QAbstractButton::clicked, this,
+            [this] { protegido(this, [this] { btnSemanaClick(false); }); });
 
-    d->pnlPequisa = novoPainel(QStringLiteral("pnlPequisa"), pnlBarra, kFundoFaixa);
-    auto *lyPesq = new QHBoxLayout(d->pnlPequisa);
-    lyPesq->setContentsMargins(8, 8, 8, 8);
-    d->Edit2 = new QLineEdit(d->pnlPequisa);
-    d->Edit2->setObjectName(QStringLiteral("Edit2"));
     QFont fEdit = d->Edit2->font();
     fEdit.setPointSize(14);
     d->Edit2->setFont(fEdit);
-    d->btnLimparPesquisa = new SpeedButton(QStringLiteral("btnLimparPesquisa"), QStringLiteral("Limpar"),
-                                           QStringLiteral("Limpar Pesquisa"), glyph(QStringLiteral("Cancela")), d->pnlPequisa);
-    d->SpBVoltar = new SpeedButton(QStringLiteral("SpBVoltar"), QStringLiteral("Voltar"), QStringLiteral("Voltar para a agenda"),
-                                   glyph(QStringLiteral("Sair")), d->pnlPequisa);
-    lyPesq->addWidget(d->Edit2, 1);
-    lyPesq->addWidget(d->btnLimparPesquisa);
-    lyPesq->addWidget(d->SpBVoltar);
+    d->btnLimparPesquisa->setGlyph(glyph(QStringLiteral("Cancela")));
+    d->SpBVoltar->setGlyph(glyph(QStringLiteral("Sair")));
+    for (SpeedButton *b : {d->btnLimparPesquisa, d->SpBVoltar})
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     d->pnlPequisa->setVisible(false);
-    lyBarra->addWidget(d->pnlPequisa, 1);
     connect(d->Edit2, &QLineEdit::textEdited, this, [this](const QString &texto) {
         // upper-case input
         const QString maiusculo = texto.toUpper();
@@ -581,26 +463,19 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
         }
     });
     connect(d->Edit2, &QLineEdit::textChanged, this, [this] { protegido(this, [this] { Edit2Change(); }); });
-    connect(d->btnLimparPesquisa, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { btnLimparPesquisaClick(); }); });
+    connect(d->btnLimparPesquisa, &QAbstractButton::clicked, this,
+            [this] { protegido(this, [this] { btnLimparPesquisaClick(); }); });
     connect(d->SpBVoltar, &QAbstractButton::clicked, this, [this] { protegido(this, [this] { SpBVoltarClick(); }); });
-    direita->addWidget(pnlBarra);
 
-    // the queue
-    d->pnlClientes = novoPainel(QStringLiteral("pnlClientes"), tabClientes, Qt::white,
-                                QStringLiteral("Aguarde carregando dados..."));
+    // the queue: the panel behind the grid shows the waiting text while loading
+    d->pnlClientes->setColor(Qt::white);
+    d->pnlClientes->setCaption(QStringLiteral("Aguarde carregando dados..."));
     QFont fAguarde = d->pnlClientes->font();
     fAguarde.setPointSize(16);
     fAguarde.setBold(true);
     d->pnlClientes->setFont(fAguarde);
     d->pnlClientes->setFontColor(Qt::darkGray);
-    auto *lyGrid = new QVBoxLayout(d->pnlClientes);
-    lyGrid->setContentsMargins(0, 0, 0, 0);
-    d->grid = new GridView(d->pnlClientes);
-    d->grid->setObjectName(QStringLiteral("cxGrid2DBBandedTableView1"));
-    QFont fGrid = d->grid->font();
-    d->grid->setFont(fGrid);
-    lyGrid->addWidget(d->grid);
-    direita->addWidget(d->pnlClientes, 1);
+    d->grid->setFont(form->font());
 
     GridView *g = d->grid;
     g->setModel(d->modelTelemarketing);
@@ -635,7 +510,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     coluna(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 1, 30)->setVisible(false);
     coluna(QStringLiteral("STATUS"), QStringLiteral("Status"), 1, 60)->setVisible(false);
     coluna(QStringLiteral("NOME_AGENTE_AGENDA"), QStringLiteral("Agente"), 1, 100)->setVisible(false);
-    coluna(QStringLiteral("HORA_ATENDIMENTO"), QStringLiteral("Hora"), 2, 70);
+    coluna(QStringLiteral("HORA_ATENDIMENTO"), QStringLiteral("Hora"), 2, 100);
     coluna(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Cliente"), 3, 60);
     coluna(QStringLiteral("NOME_FANTASIA"), QStringLiteral("Nome Fantasia"), 3, 200)->setSummary(SummaryKind::Count, QStringLiteral("0"));
     coluna(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 3, 220)->setSummary(SummaryKind::Count, QStringLiteral("0"));
@@ -683,35 +558,13 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     });
 
     // the legend under the grid
-    d->pnlLegenda = novoPainel(QStringLiteral("pnlLegenda"), tabClientes);
-    auto *lyLeg = new QHBoxLayout(d->pnlLegenda);
-    lyLeg->setContentsMargins(4, 2, 4, 2);
-    lyLeg->setSpacing(4);
-    auto item = [this, lyLeg](const QString &nome, const QColor &cor, const QString &texto, const QString &negrito = {}) {
-        auto *circulo = new QLabel(d->pnlLegenda);
-        circulo->setObjectName(nome + QStringLiteral("Cor"));
-        circulo->setPixmap(bolinha(cor));
-        auto *rotulo = new QLabel(d->pnlLegenda);
-        rotulo->setObjectName(nome);
-        rotulo->setTextFormat(Qt::RichText);
-        rotulo->setText(negrito.isEmpty() ? texto.toHtmlEscaped()
-                                          : texto.toHtmlEscaped() + QStringLiteral(" <b>") + negrito.toHtmlEscaped()
-                                                + QStringLiteral("</b>"));
-        lyLeg->addWidget(circulo);
-        lyLeg->addWidget(rotulo);
-        lyLeg->addSpacing(14);
+    const std::pair<QLabel *, QColor> legendas[] = {
+        {ui.lblLegendaAtrasadoCor, kRoxo},   {ui.lblLegendaAgendadosCor, kVerde},
+        {ui.lblLegendaVendaCor, Qt::blue},   {ui.lblLegendaAtendimentoCor, kOuro},
+        {ui.lblLegendaBloqueadosCor, Qt::red},
     };
-    item(QStringLiteral("lblLegendaAtrasado"), kRoxo, QStringLiteral("Agendamento Atrasado"));
-    item(QStringLiteral("lblLegendaAgendados"), kVerde, QStringLiteral("Agendados"));
-    item(QStringLiteral("lblLegendaVenda"), Qt::blue, QStringLiteral("Venda Realizada"));
-    item(QStringLiteral("lblLegendaAtendimento"), kOuro, QStringLiteral("Atendimento"), QStringLiteral("SEM VENDA"));
-    item(QStringLiteral("lblLegendaBloqueados"), Qt::red, QStringLiteral("Clientes Bloqueados"));
-    lyLeg->addStretch(1);
-    auto *f5 = new QLabel(QStringLiteral("(F5) Alterar Dia de Compra"), d->pnlLegenda);
-    f5->setObjectName(QStringLiteral("lblAlterarDiaCompra"));
-    f5->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    lyLeg->addWidget(f5);
-    direita->addWidget(d->pnlLegenda);
+    for (const auto &[circulo, cor] : legendas)
+        circulo->setPixmap(bolinha(cor));
 
     // the selected row of the queue
     connect(g, &GridView::currentRowChanged, this, [this](int row) {
@@ -781,7 +634,14 @@ void TF_Telemarketing::preparaExibicao()
     d->B_Perfil->setEnabled(false);
     d->B_Iniciar->setEnabled(false);
 
-    setWindowState(windowState() | Qt::WindowMaximized);
+    // Maximised; a screen too small for the strip and the dashboard gets the
+    // window at its smallest size instead of squeezing them.
+    const QSize minimo = minimumSizeHint();
+    const QRect tela = screen() ? screen()->availableGeometry() : QRect();
+    if (tela.isEmpty() || (tela.width() >= minimo.width() && tela.height() >= minimo.height()))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        resize(size().expandedTo(minimo));
 
     PersisteFiltros(u'L', this, d->listaDeComponentesFiltro);
 
