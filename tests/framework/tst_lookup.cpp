@@ -6,6 +6,7 @@
 
 #include "connection/TGlobal_Library.h"
 #include "framework/Gallery.h"
+#include "framework/TCF_Single_Form7.h"
 #include "framework/TF_PesquisaGlobal_zt.h"
 #include "framework/TztPesquisa.h"
 #include "host/TelemarketingExports.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void dataBoundCodeBoxGetsTheField();
     void pagedGridIsSortedByTheDatabase();
     void pagedRowsArriveInPackets();
+    void enterInAModuleWindowChecksTheCode();
     void brokenStatementShowsTheDatabaseError_data();
     void brokenStatementShowsTheDatabaseError();
     void picturesOfTheDemoCompany();
@@ -512,6 +514,45 @@ void TestLookup::pagedRowsArriveInPackets()
     QCOMPARE(rows, (QList<int>{2, 4, 4, 2}));
     QCOMPARE(currentAfterFetch, 1);
     QVERIFY2(!statement.contains(QStringLiteral("ROWNUM")), qPrintable(statement));
+}
+
+void TestLookup::enterInAModuleWindowChecksTheCode()
+{
+    // In a window of the module Enter moves on like Tab, and so leaves the box.
+    TCF_Single_Form7 form;
+    auto *layout = new QVBoxLayout(form.clientArea());
+    auto *edtCidade = new QLineEdit(form.clientArea());
+    auto *ztPesquisa1 = new TztPesquisa(form.clientArea());
+    auto *lblCidade = new QLabel(form.clientArea());
+    auto *edtOutro = new QLineEdit(form.clientArea());
+    for (QWidget *w : std::initializer_list<QWidget *>{edtCidade, ztPesquisa1, lblCidade, edtOutro})
+        layout->addWidget(w);
+    TVarnel *o = ztPesquisa1->VarnelOptions();
+    o->setSQL(QString::fromUtf8(kStatement));
+    o->setReturn(edtCidade);
+    o->setDescription(lblCidade);
+    o->Result = 1;
+    o->ResultDesc = 2;
+    ztPesquisa1->OnParam = [](TztPesquisa &button) {
+        button.VarnelOptions()->ParamByName(QStringLiteral("UF")).setAsString(QStringLiteral("ZZ"));
+    };
+    form.show();
+    QVERIFY(activate(&form));
+    edtCidade->setFocus();
+    QTest::keyClicks(edtCidade, QStringLiteral("305"));
+    QTest::keyClick(edtCidade, Qt::Key_Return);
+    QCOMPARE(lblCidade->text(), QStringLiteral("CAMPO LIMPO PAULISTA"));
+    QCOMPARE(QApplication::focusWidget(), edtOutro);
+    // F3 goes to the lookup, not to the window.
+    int shown = 0;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        ++shown;
+        window->close();
+    });
+    edtCidade->setFocus();
+    QTest::keyClick(edtCidade, Qt::Key_F3);
+    QCOMPARE(shown, 1);
+    QCOMPARE(edtCidade->text(), QStringLiteral("305"));
 }
 
 void TestLookup::brokenStatementShowsTheDatabaseError_data()
