@@ -580,6 +580,18 @@ bool TF_PesquisaGlobal_zt::eventFilter(QObject *watched, QEvent *event)
             d->ui.cxGrid1->setFocus();
             return true;
         }
+        // Down and Page Down in the search box go on in the grid: type, go
+        // down to the row, Enter.
+        if (watched == d->ui.Word_Search && key->modifiers() == Qt::NoModifier
+            && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown)) {
+            GridView *grid = d->ui.cxGrid1;
+            grid->setFocus();
+            if (grid->model()->rowCount() > 0 && !grid->currentIndex().isValid())
+                d->selectFirstRow();
+            else
+                QApplication::sendEvent(grid, event);
+            return true;
+        }
         if (enter && watched == d->ui.cxGrid1) {
             accept();
             return true;

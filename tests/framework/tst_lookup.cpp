@@ -137,6 +137,7 @@ private Q_SLOTS:
     void pagedGridIsSortedByTheDatabase();
     void pagedRowsArriveInPackets();
     void enterInAModuleWindowChecksTheCode();
+    void typeGoDownAndChoose();
     void brokenStatementShowsTheDatabaseError_data();
     void brokenStatementShowsTheDatabaseError();
     void picturesOfTheDemoCompany();
@@ -553,6 +554,27 @@ void TestLookup::enterInAModuleWindowChecksTheCode()
     QTest::keyClick(edtCidade, Qt::Key_F3);
     QCOMPARE(shown, 1);
     QCOMPARE(edtCidade->text(), QStringLiteral("305"));
+}
+
+void TestLookup::typeGoDownAndChoose()
+{
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QString second;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        QTest::keyClicks(dlg.search, QStringLiteral("campo"));
+        QCOMPARE(dlg.rows(), 2);
+        second = dlg.column(1).value(1);
+        QTest::keyClick(dlg.search, Qt::Key_Down); // into the grid, on to the second row
+        QCOMPARE(QApplication::focusWidget(), dlg.grid);
+        QCOMPARE(dlg.grid->currentIndex().row(), 1);
+        QTest::keyClick(dlg.grid, Qt::Key_Return);
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QVERIFY(second.startsWith(QStringLiteral("CAMPO")));
+    QCOMPARE(w.lblCidade->text(), second);
 }
 
 void TestLookup::brokenStatementShowsTheDatabaseError_data()
