@@ -70,6 +70,8 @@ private Q_SLOTS:
     void nextWeekIsEmptyUntilADayIsClicked();
     void burstOfWeekClicksMovesOneWeek();
     void queueThatFailsToLoadIsReported();
+    void stripStaysCentredOverTheQueue_data();
+    void stripStaysCentredOverTheQueue();
     void searchByCode_data();
     void searchByCode();
     void searchFieldChoosesTheNameColumn_data();
@@ -785,6 +787,32 @@ void TestTelemarketingWorkbench::queueThatFailsToLoadIsReported()
     // the window stays usable: the grid is back in place of the waiting text
     QVERIFY(grade()->isVisible());
     QVERIFY(m_janela->isVisible());
+}
+
+void TestTelemarketingWorkbench::stripStaysCentredOverTheQueue_data()
+{
+    QTest::addColumn<int>("largura");
+    QTest::newRow("1500") << 1500;
+    QTest::newRow("1920") << 1920;
+}
+
+void TestTelemarketingWorkbench::stripStaysCentredOverTheQueue()
+{
+    QFETCH(int, largura);
+    empresa(kQuarta);
+    abre();
+    m_janela->setWindowState(Qt::WindowNoState);
+    m_janela->resize(largura, 900);
+    QTRY_COMPARE(m_janela->width(), largura);
+    QCoreApplication::processEvents();
+
+    auto *fila = componente<QWidget>("pnlClientes");
+    const int esquerda = componente<QWidget>("btnSemanaAnterior")->mapToGlobal(QPoint(0, 0)).x();
+    const int direita = componente<QWidget>("btnProximaSemana")->mapToGlobal(QPoint(0, 0)).x()
+                        + componente<QWidget>("btnProximaSemana")->width();
+    const int centroFila = fila->mapToGlobal(QPoint(fila->width() / 2, 0)).x();
+    QVERIFY2(qAbs((esquerda + direita) / 2 - centroFila) <= 2,
+             qPrintable(QStringLiteral("strip %1..%2, queue centre %3").arg(esquerda).arg(direita).arg(centroFila)));
 }
 
 // ---------------------------------------------------------------------------
