@@ -7,6 +7,7 @@
 #include "host/TelemarketingExports.h"
 #include "platform/Clock.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridView.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void nextWeekIsEmptyUntilADayIsClicked();
     void burstOfWeekClicksMovesOneWeek();
     void queueThatFailsToLoadIsReported();
+    void waitingTextShowsWhileTheQueueLoads();
     void stripStaysCentredOverTheQueue_data();
     void stripStaysCentredOverTheQueue();
     void searchByCode_data();
@@ -787,6 +789,24 @@ void TestTelemarketingWorkbench::queueThatFailsToLoadIsReported()
     // the window stays usable: the grid is back in place of the waiting text
     QVERIFY(grade()->isVisible());
     QVERIFY(m_janela->isVisible());
+}
+
+void TestTelemarketingWorkbench::waitingTextShowsWhileTheQueueLoads()
+{
+    filaDaQuarta();
+    abre();
+    auto *consulta = componente<platform::data::Query>("Q_Telemarketing");
+    auto *painel = componente<Panel>("pnlClientes");
+    QStringList vistos;
+    connect(consulta, &platform::data::DataSet::dataSetChanged, this, [&] {
+        if (consulta->active())
+            vistos << (grade()->isVisible() ? QStringLiteral("grade") : painel->caption());
+    });
+
+    clica(componente<QWidget>("btnProximaSemana"));
+
+    QCOMPARE(vistos, QStringList{QStringLiteral("Aguarde carregando dados...")});
+    QVERIFY(grade()->isVisible());
 }
 
 void TestTelemarketingWorkbench::stripStaysCentredOverTheQueue_data()
