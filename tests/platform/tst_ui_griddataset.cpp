@@ -20,6 +20,7 @@ class TestGridOverDataSet : public QObject
 
 private Q_SLOTS:
     void gridAndDataSetMoveTogether();
+    void gridFilterHidingTheCurrentRowKeepsTheOthers();
 };
 
 void TestGridOverDataSet::gridAndDataSetMoveTogether()
@@ -85,6 +86,37 @@ void TestGridOverDataSet::gridAndDataSetMoveTogether()
     grid.filter()->addCriterion(QStringLiteral("NOME"), FilterOperator::Like, QStringLiteral("%silva%"));
     grid.filter()->setCaseInsensitive(true);
     QCOMPARE(grid.footerText(QStringLiteral("VALOR")), QStringLiteral("3,00"));
+}
+
+void TestGridOverDataSet::gridFilterHidingTheCurrentRowKeepsTheOthers()
+{
+    ClientDataSet ds;
+    ds.createDataSet({{QStringLiteral("CODIGO"), FieldType::Int32}, {QStringLiteral("NOME"), FieldType::String, 40}});
+    for (const auto &[codigo, nome] : {std::pair{1, "ANA"}, {2, "CARLOS"}, {3, "CECILIA"}, {4, "MARCOS"}}) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("CODIGO")).setValue(codigo);
+        ds.fieldByName(QStringLiteral("NOME")).setValue(QString::fromLatin1(nome));
+        ds.post();
+    }
+    DataSource source(&ds);
+    DataSetModel model(&source);
+    GridView grid;
+    grid.setModel(&model);
+    grid.addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
+    grid.addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    model.bindSelection(grid.sourceSelectionModel());
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    ds.first();
+    QCOMPARE(grid.currentRow(), 0);
+
+    // The current row (ANA) goes; the three others stay, and the cursor
+    // lands on one of them.
+    grid.filter()->addCriterion(QStringLiteral("NOME"), FilterOperator::Like, QStringLiteral("%C%"));
+    QCOMPARE(grid.model()->rowCount(), 3);
+    QVERIFY(ds.fieldValue(QStringLiteral("NOME")).toString().contains(u'C'));
+    QCOMPARE(grid.model()->data(grid.currentIndex().siblingAtColumn(1), Qt::EditRole),
+             ds.fieldValue(QStringLiteral("NOME")));
 }
 
 QTEST_MAIN(TestGridOverDataSet)

@@ -289,7 +289,25 @@ GridView::GridView(QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalScrollBar()->setSingleStep(20);
+
+    // While the filter removes or adds rows, the view moves its current index
+    // (off a row that goes away, say). Passing that move on to the source at
+    // once would change the source model in the middle of the filter's own
+    // change; it is passed on once the change is over. The "about to"
+    // connections come before the view's own, the "done" ones after.
+    for (auto aboutTo : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
+        connect(m_filter, aboutTo, this, [this] { ++m_filterChanging; });
+    connect(m_filter, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { ++m_filterChanging; });
+    connect(m_filter, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++m_filterChanging; });
     QTableView::setModel(m_filter);
+    const auto changeDone = [this] {
+        if (m_filterChanging > 0 && --m_filterChanging == 0)
+            syncToSource(currentIndex());
+    };
+    for (auto done : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_filter, done, this, changeDone);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, changeDone);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, changeDone);
 
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, &GridView::invalidateFooter);
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &GridView::invalidateFooter);
@@ -851,7 +869,7 @@ void GridView::focusOutEvent(QFocusEvent *event)
 
 void GridView::syncToSource(const QModelIndex &current)
 {
-    if (!m_sourceSelection || m_syncingSelection)
+    if (!m_sourceSelection || m_syncingSelection || m_filterChanging > 0)
         return;
     const QModelIndex source = m_filter->mapToSource(current);
     if (!source.isValid() || source == m_sourceSelection->currentIndex())

@@ -233,6 +233,7 @@ private:
     QPointer<QAbstractItemModel> m_source;
     QItemSelectionModel *m_sourceSelection = nullptr;
     bool m_syncingSelection = false;
+    int m_filterChanging = 0; // inside a row removal, insertion, layout change or reset of the filter
     GridFilter *m_filter;
     BandedHeader *m_header;
     GridFooter *m_footer;
