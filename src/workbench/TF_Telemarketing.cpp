@@ -837,7 +837,9 @@ void TF_Telemarketing::aplicaEscopoClientes()
 void TF_Telemarketing::FiltraClientes(const QDate &dia)
 {
     const QString texto = d->Edit2->text().trimmed();
-    d->grid->setBandVisible(2, !texto.isEmpty() || dia == d->dataAtual);
+    const bool atendimento = !texto.isEmpty() || dia == d->dataAtual;
+    if (d->grid->isBandVisible(2) != atendimento) // the grid lays itself out again on every change
+        d->grid->setBandVisible(2, atendimento);
 
     QStringList tipos;
     if (d->ckbAgendados->isChecked())
