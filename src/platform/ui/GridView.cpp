@@ -99,7 +99,11 @@ public:
                 align = platform::isNumberValue(index.data(Qt::EditRole)) ? Qt::AlignRight : Qt::AlignLeft;
             painter->setFont(style.font);
             painter->setPen(style.textColor);
-            const QString shown = QFontMetrics(style.font).elidedText(text, Qt::ElideRight, content.width());
+            // Shaping a text is the dearest part of painting a cell: elide
+            // (a second shaping) only a text that may not fit.
+            const QFontMetrics metrics = painter->fontMetrics();
+            const bool fits = qsizetype(metrics.maxWidth()) * text.size() <= content.width();
+            const QString shown = fits ? text : metrics.elidedText(text, Qt::ElideRight, content.width());
             painter->drawText(content, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
         }
 
