@@ -784,20 +784,25 @@ UpdateStatus DataSet::updateStatus() const
 
 QString DataSet::filter() const { return d->filterText; }
 
+void DataSet::refilter(const FilterExpression &expression)
+{
+    checkBrowseMode();
+    d->filterExpr = expression;
+    d->rebuildView();
+    d->cur = -2;
+    d->notifyReset();
+    first();
+}
+
 void DataSet::setFilter(const QString &filter)
 {
     if (filter == d->filterText)
         return;
     if (d->active && d->filteredFlag) {
         // compile first: a bad text leaves the dataset as it was
-        FilterExpression e = FilterExpression::compile(filter, d->filterColumns(), d->filterCi);
-        checkBrowseMode();
+        const FilterExpression e = FilterExpression::compile(filter, d->filterColumns(), d->filterCi);
         d->filterText = filter;
-        d->filterExpr = e;
-        d->rebuildView();
-        d->cur = -2;
-        d->notifyReset();
-        first();
+        refilter(e);
         return;
     }
     d->filterText = filter;
@@ -810,15 +815,11 @@ void DataSet::setFiltered(bool filtered)
     if (filtered == d->filteredFlag)
         return;
     if (d->active) {
-        FilterExpression e = filtered ? FilterExpression::compile(d->filterText, d->filterColumns(), d->filterCi)
-                                      : FilterExpression();
-        checkBrowseMode();
+        const FilterExpression e = filtered
+            ? FilterExpression::compile(d->filterText, d->filterColumns(), d->filterCi)
+            : FilterExpression();
         d->filteredFlag = filtered;
-        d->filterExpr = e;
-        d->rebuildView();
-        d->cur = -2;
-        d->notifyReset();
-        first();
+        refilter(e);
         return;
     }
     d->filteredFlag = filtered;
@@ -830,14 +831,13 @@ void DataSet::setFilterCaseInsensitive(bool ci)
 {
     if (ci == d->filterCi)
         return;
-    d->filterCi = ci;
     if (d->active && d->filteredFlag) {
-        d->filterExpr = FilterExpression::compile(d->filterText, d->filterColumns(), d->filterCi);
-        d->rebuildView();
-        d->cur = -2;
-        d->notifyReset();
-        first();
+        const FilterExpression e = FilterExpression::compile(d->filterText, d->filterColumns(), ci);
+        d->filterCi = ci;
+        refilter(e);
+        return;
     }
+    d->filterCi = ci;
 }
 
 QString DataSet::indexFieldNames() const { return d->indexFields; }

@@ -12,6 +12,7 @@
 namespace platform::data {
 
 class DataSetPrivate;
+class FilterExpression;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
@@ -167,6 +168,12 @@ protected:
     virtual bool canModify() const { return true; }
 
     std::unique_ptr<DataSetPrivate> d;
+
+private:
+    // Shows the rows of a new filter expression (posting a pending edit
+    // first) and goes to the first of them.
+    void refilter(const FilterExpression &expression);
+
     friend class DataSetPrivate;
     friend class Field;
     friend class Provider;
