@@ -7,6 +7,7 @@
 #include "platform/ui/GridView.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -80,6 +81,47 @@ QList<int> shownCodes(const GridView &grid)
     return codes;
 }
 
+// Clicks a column's drop-down arrow and returns the list it opens.
+QListWidget *openColumnFilter(GridView &grid, const QString &field)
+{
+    auto *header = grid.bandedHeader();
+    const QRect arrow = header->filterButtonRect(grid.column(field)->modelColumn());
+    if (arrow.isEmpty())
+        return nullptr;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, arrow.center());
+    return qobject_cast<QListWidget *>(QApplication::activePopupWidget());
+}
+
+QStringList entriesOf(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// Opens a column's list and clicks one of its entries.
+bool chooseInColumnFilter(GridView &grid, const QString &field, const QString &entry)
+{
+    QListWidget *list = openColumnFilter(grid, field);
+    if (!list)
+        return false;
+    const QList<QListWidgetItem *> found = list->findItems(entry, Qt::MatchExactly);
+    if (found.size() != 1)
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    return !QApplication::activePopupWidget();
+}
+
+// A click on a column's caption, clear of its drop-down arrow.
+void clickCaption(GridView &grid, const QString &field)
+{
+    auto *header = grid.bandedHeader();
+    const int section = grid.column(field)->modelColumn();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + 8, header->height() / 2));
+}
+
 QColor pixelAt(GridView &grid, const QModelIndex &index, int dx = 1)
 {
     const QImage image = grid.viewport()->grab().toImage();
@@ -118,6 +160,13 @@ private Q_SLOTS:
     void filterAppliesOnTopOfTheModelsOwnRows();
     void filterUpdateRefiltersOnce();
     void sourceSelectionFollowsTheGridBothWays();
+
+    void columnFilterChoosesAValueAndTodosBringsAllBack_data();
+    void columnFilterChoosesAValueAndTodosBringsAllBack();
+    void columnFiltersCombineAndListOnlyValuesOfTheOtherRows();
+    void columnFilterAndCriteriaSetByCodeCoexist();
+    void captionClicksSortAscendingDescendingAndBack_data();
+    void captionClicksSortAscendingDescendingAndBack();
 
     void customDrawColoursARowAndSelectionWins();
     void styleSheetAlternatesRows();
@@ -546,6 +595,190 @@ void TestGridView::sourceSelectionFollowsTheGridBothWays()
     // A row the grid's filter hides leaves the grid without a current row.
     source->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCOMPARE(m_grid->currentRow(), -1);
+}
+
+void TestGridView::columnFilterChoosesAValueAndTodosBringsAllBack_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("text") << "TIPO" << "M" << QList<int>{112, 5};
+    QTest::newRow("number 12 is only 12") << "CODIGO" << "12" << QList<int>{12};
+    QTest::newRow("decimal") << "VALOR" << "20,25" << QList<int>{112};
+    QTest::newRow("date") << "DATA" << "01/02/2024" << QList<int>{12, 120};
+    QTest::newRow("empty") << "DATA" << "(Vazios)" << QList<int>{5};
+    QTest::newRow("not empty") << "DATA" << "(Não vazios)" << QList<int>{12, 112, 120, 21};
+}
+
+void TestGridView::columnFilterChoosesAValueAndTodosBringsAllBack()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    QFETCH(QList<int>, expected);
+    if (!m_grid->column(field))
+        m_grid->addColumn(field);
+    m_grid->setFooterVisible(true);
+    m_grid->column(QStringLiteral("NOME"))->setSummary(SummaryKind::Count, QStringLiteral("0"));
+    // Off by default: no arrows.
+    QVERIFY(m_grid->bandedHeader()->filterButtonRect(m_grid->column(field)->modelColumn()).isEmpty());
+    m_grid->setColumnFiltering(true);
+    auto *header = m_grid->bandedHeader();
+    const QRect arrow = header->filterButtonRect(m_grid->column(field)->modelColumn());
+    const auto arrowCorner = [&] { return header->viewport()->grab().toImage().pixelColor(arrow.topLeft() + QPoint(1, 1)); };
+    const QColor plain = arrowCorner();
+
+    QVERIFY(chooseInColumnFilter(*m_grid, field, entry));
+    QCOMPARE(shownCodes(*m_grid), expected);
+    QCOMPARE(m_grid->footerText(QStringLiteral("NOME")), QString::number(expected.size()));
+    QVERIFY(arrowCorner() != plain); // a filtered column's arrow stands out
+    QVERIFY(m_grid->currentRow() >= 0); // a row stays current for Enter / OK
+
+    QVERIFY(chooseInColumnFilter(*m_grid, field, QStringLiteral("(Todos)")));
+    QCOMPARE(shownCodes(*m_grid).size(), kRows.size());
+    QCOMPARE(m_grid->footerText(QStringLiteral("NOME")), QString::number(kRows.size()));
+    QCOMPARE(arrowCorner(), plain);
+}
+
+void TestGridView::columnFiltersCombineAndListOnlyValuesOfTheOtherRows()
+{
+    m_grid->setColumnFiltering(true);
+    const QStringList fixed{QStringLiteral("(Todos)"), QStringLiteral("(Vazios)"), QStringLiteral("(Não vazios)")};
+
+    QListWidget *list = openColumnFilter(*m_grid, QStringLiteral("TIPO"));
+    QVERIFY(list);
+    QCOMPARE(entriesOf(list), (fixed + QStringList{"A", "B", "L", "M"}));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("(Todos)"));
+    QTest::keyClick(list, Qt::Key_Escape); // closes without a choice
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(shownCodes(*m_grid).size(), kRows.size());
+
+    QVERIFY(chooseInColumnFilter(*m_grid, QStringLiteral("TIPO"), QStringLiteral("M")));
+    // Only the codes of the rows of type M, in numeric order (5 before 112).
+    list = openColumnFilter(*m_grid, QStringLiteral("CODIGO"));
+    QVERIFY(list);
+    QCOMPARE(entriesOf(list), (fixed + QStringList{"5", "112"}));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+    QCOMPARE(shownCodes(*m_grid), QList<int>{112});
+
+    // The type list now offers what the code filter lets through, the
+    // chosen one current.
+    list = openColumnFilter(*m_grid, QStringLiteral("TIPO"));
+    QVERIFY(list);
+    QCOMPARE(entriesOf(list), (fixed + QStringList{"M"}));
+    QCOMPARE(list->currentItem()->text(), QStringLiteral("M"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return); // "(Todos)" by keyboard
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(shownCodes(*m_grid), QList<int>{112}); // the code's filter stays
+    QVERIFY(!m_grid->filter()->columnCriterion(QStringLiteral("TIPO")));
+}
+
+void TestGridView::columnFilterAndCriteriaSetByCodeCoexist()
+{
+    m_grid->setColumnFiltering(true);
+    auto *filter = m_grid->filter();
+    // As a search box does it: clear its own criteria, set the new one.
+    const auto search = [filter](const QString &pattern) {
+        filter->beginUpdate();
+        filter->clear();
+        if (!pattern.isEmpty())
+            filter->addCriterion(QStringLiteral("NOME"), FilterOperator::Like, pattern);
+        filter->setCaseInsensitive(true);
+        filter->endUpdate();
+    };
+    search(QStringLiteral("%silva%"));
+    QCOMPARE(shownCodes(*m_grid), (QList<int>{12, 120}));
+
+    QListWidget *list = openColumnFilter(*m_grid, QStringLiteral("TIPO"));
+    QVERIFY(list);
+    QCOMPARE(entriesOf(list).mid(3), (QStringList{"A", "B"}));
+    QTest::keyClick(list, Qt::Key_Escape);
+    QVERIFY(chooseInColumnFilter(*m_grid, QStringLiteral("TIPO"), QStringLiteral("B")));
+    QCOMPARE(shownCodes(*m_grid), QList<int>{120});
+
+    search(QStringLiteral("%a%")); // a new search keeps the header's choice
+    QCOMPARE(shownCodes(*m_grid), QList<int>{120});
+    search({});
+    QCOMPARE(shownCodes(*m_grid), QList<int>{120});
+    QVERIFY(filter->criteria().isEmpty());
+
+    search(QStringLiteral("%silva%"));
+    QVERIFY(chooseInColumnFilter(*m_grid, QStringLiteral("TIPO"), QStringLiteral("(Todos)")));
+    QCOMPARE(shownCodes(*m_grid), (QList<int>{12, 120})); // "(Todos)" leaves the search alone
+}
+
+void TestGridView::captionClicksSortAscendingDescendingAndBack_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QList<int>>("ascending");
+    QTest::addColumn<QList<int>>("descending");
+
+    // Rows 12, 112, 120, 5, 21 and, added by the test, 10 "Bruno" and 9 "Álvaro".
+    QTest::newRow("numbers as numbers") << "CODIGO" << QList<int>{5, 9, 10, 12, 21, 112, 120}
+                                        << QList<int>{120, 112, 21, 12, 10, 9, 5};
+    QTest::newRow("decimals") << "VALOR" << QList<int>{21, 120, 9, 10, 112, 12, 5}
+                              << QList<int>{5, 12, 112, 10, 9, 120, 21};
+    QTest::newRow("texts, accents in place") << "NOME" << QList<int>{5, 9, 10, 21, 12, 112, 120}
+                                             << QList<int>{120, 112, 12, 21, 10, 9, 5};
+    QTest::newRow("dates, empty first") << "DATA" << QList<int>{5, 9, 10, 12, 120, 112, 21}
+                                        << QList<int>{21, 112, 12, 120, 10, 9, 5};
+}
+
+void TestGridView::captionClicksSortAscendingDescendingAndBack()
+{
+    QFETCH(QString, field);
+    QFETCH(QList<int>, ascending);
+    QFETCH(QList<int>, descending);
+    const auto append = [this](int codigo, const QString &nome, double valor, QDate data) {
+        QList<QStandardItem *> items;
+        for (const QVariant &v : {QVariant(codigo), QVariant(nome), QVariant(valor), QVariant(QStringLiteral("X")),
+                                  QVariant(QStringLiteral("S")), QVariant(data)}) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            items << item;
+        }
+        m_model->appendRow(items);
+    };
+    append(10, QStringLiteral("Bruno Dias"), 10.0, QDate(2024, 1, 15));
+    append(9, QStringLiteral("Álvaro Lima"), 9.5, QDate(2023, 12, 31));
+    if (!m_grid->column(field))
+        m_grid->addColumn(field);
+    const QList<int> modelOrder = shownCodes(*m_grid);
+
+    clickCaption(*m_grid, field); // off by default: nothing happens
+    QCOMPARE(shownCodes(*m_grid), modelOrder);
+
+    m_grid->setSorting(true);
+    m_grid->setColumnFiltering(true);
+    QSignalSpy sorted(m_grid, &GridView::sortChanged);
+    m_grid->setCurrentCell(0, nullptr); // code 12 stays current through the sorts
+
+    clickCaption(*m_grid, field);
+    QCOMPARE(shownCodes(*m_grid), ascending);
+    QCOMPARE(sorted.last(), (QVariantList{field, QVariant::fromValue(Qt::AscendingOrder)}));
+    QCOMPARE(m_grid->bandedHeader()->sortIndicatorSection(), m_grid->column(field)->modelColumn());
+    QCOMPARE(m_grid->value(m_grid->currentRow(), QStringLiteral("CODIGO")).toInt(), 12);
+
+    clickCaption(*m_grid, field);
+    QCOMPARE(shownCodes(*m_grid), descending);
+    QCOMPARE(sorted.last(), (QVariantList{field, QVariant::fromValue(Qt::DescendingOrder)}));
+
+    // The arrow filters and does not sort.
+    QListWidget *list = openColumnFilter(*m_grid, field);
+    QVERIFY(list);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QCOMPARE(shownCodes(*m_grid), descending);
+
+    clickCaption(*m_grid, field);
+    QCOMPARE(shownCodes(*m_grid), modelOrder);
+    QCOMPARE(sorted.last().first().toString(), QString());
+    QCOMPARE(sorted.count(), 3);
+    QCOMPARE(m_grid->value(m_grid->currentRow(), QStringLiteral("CODIGO")).toInt(), 12);
+    // The model itself never moved.
+    QCOMPARE(m_model->item(0, 0)->data(Qt::EditRole).toInt(), 12);
 }
 
 void TestGridView::customDrawColoursARowAndSelectionWins()

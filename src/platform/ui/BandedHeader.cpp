@@ -21,6 +21,25 @@ void drawRaised(QPainter *p, const QRect &r, const QColor &background)
     p->drawLine(r.topRight(), r.bottomRight());
 }
 
+// Highlight of the drop-down arrow of a column the operator filtered.
+const QColor kFilteredButton(0x3A, 0x6E, 0xA5);
+
+void drawTriangle(QPainter *p, const QPoint &centre, int half, bool down, const QColor &colour)
+{
+    const int h = std::max(2, half / 2 + 1);
+    QPolygon triangle;
+    if (down)
+        triangle << QPoint(centre.x() - half, centre.y() - h / 2) << QPoint(centre.x() + half, centre.y() - h / 2)
+                 << QPoint(centre.x(), centre.y() - h / 2 + h);
+    else
+        triangle << QPoint(centre.x() - half, centre.y() + h / 2) << QPoint(centre.x() + half, centre.y() + h / 2)
+                 << QPoint(centre.x(), centre.y() + h / 2 - h);
+    p->setPen(Qt::NoPen);
+    p->setBrush(colour);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->drawPolygon(triangle);
+}
+
 void drawCaption(QPainter *p, const QRect &r, const QString &text, const GridStyle &style, Qt::Alignment align)
 {
     if (text.isEmpty())
@@ -65,6 +84,29 @@ bool BandedHeader::inBandRow(const QPoint &pos) const
     return pos.y() < bandRowHeight();
 }
 
+QRect BandedHeader::filterButtonRect(int logicalIndex) const
+{
+    if (!m_grid->isColumnFiltering() || logicalIndex < 0 || isSectionHidden(logicalIndex)
+        || !m_grid->columnForSection(logicalIndex))
+        return {};
+    const int size = sectionSize(logicalIndex);
+    const int width = 13;
+    // Clear of the resize grip at the section's right edge.
+    if (size < width + 16)
+        return {};
+    const int right = sectionViewportPosition(logicalIndex) + size - 4;
+    const int top = bandRowHeight() + 3;
+    return QRect(right - width, top, width, columnRowHeight() - 6);
+}
+
+int BandedHeader::filterButtonAt(const QPoint &pos) const
+{
+    if (!m_grid->isColumnFiltering() || inBandRow(pos))
+        return -1;
+    const int section = logicalIndexAt(pos);
+    return filterButtonRect(section).contains(pos) ? section : -1;
+}
+
 QRect BandedHeader::bandRect(int band) const
 {
     int left = INT_MAX;
@@ -87,8 +129,30 @@ void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logica
     const QRect r = rect.adjusted(0, bandRowHeight(), 0, 0);
     painter->save();
     drawRaised(painter, r, style.background);
-    if (GridColumn *column = m_grid->columnForSection(logicalIndex))
-        drawCaption(painter, r, column->caption(), style, Qt::AlignLeft);
+    GridColumn *column = m_grid->columnForSection(logicalIndex);
+    QRect captionRect = r;
+    // The filter's drop-down arrow at the right edge, highlighted while the
+    // column is filtered.
+    const QRect button = filterButtonRect(logicalIndex).translated(rect.left() - sectionViewportPosition(logicalIndex), 0);
+    if (column && !button.isEmpty()) {
+        const bool filtered = m_grid->filter()->columnCriterion(column->fieldName()) != nullptr;
+        if (filtered)
+            painter->fillRect(button, kFilteredButton);
+        else
+            drawRaised(painter, button, style.background);
+        drawTriangle(painter, button.center() + QPoint(1, 1), 3, true,
+                     filtered ? QColor(Qt::white) : style.resolvedTextColor());
+        captionRect.setRight(button.left() - 1);
+    }
+    // The sort arrow, left of the filter's.
+    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && captionRect.width() > 24) {
+        const QRect arrow(captionRect.right() - 12, r.top(), 10, r.height());
+        drawTriangle(painter, arrow.center(), 4, sortIndicatorOrder() == Qt::DescendingOrder,
+                     style.background.darker(220));
+        captionRect.setRight(arrow.left() - 1);
+    }
+    if (column)
+        drawCaption(painter, captionRect, column->caption(), style, Qt::AlignLeft);
     painter->restore();
 }
 
@@ -128,9 +192,28 @@ void BandedHeader::paintEvent(QPaintEvent *event)
 
 void BandedHeader::mousePressEvent(QMouseEvent *event)
 {
-    if (inBandRow(event->position().toPoint()))
+    const QPoint pos = event->position().toPoint();
+    if (inBandRow(pos))
         return; // bands are not resized or clicked
+    if (event->button() == Qt::LeftButton) {
+        const int section = filterButtonAt(pos);
+        if (section >= 0) {
+            // The arrow is not a click on the caption: no sorting.
+            m_filterButtonPressed = true;
+            Q_EMIT filterButtonClicked(section);
+            return;
+        }
+    }
     QHeaderView::mousePressEvent(event);
+}
+
+void BandedHeader::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_filterButtonPressed) {
+        m_filterButtonPressed = false;
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
 }
 
 void BandedHeader::mouseMoveEvent(QMouseEvent *event)
@@ -144,7 +227,7 @@ void BandedHeader::mouseMoveEvent(QMouseEvent *event)
 
 void BandedHeader::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (inBandRow(event->position().toPoint()))
+    if (inBandRow(event->position().toPoint()) || filterButtonAt(event->position().toPoint()) >= 0)
         return;
     QHeaderView::mouseDoubleClickEvent(event);
 }

@@ -22,6 +22,14 @@ public:
     QSize sizeHint() const override;
     // Where a band is drawn, in header coordinates (empty when hidden).
     QRect bandRect(int band) const;
+    // The drop-down arrow at the right of a column caption, in viewport
+    // coordinates; empty when the grid does not filter by column or the
+    // column is too narrow for it.
+    QRect filterButtonRect(int logicalIndex) const;
+
+Q_SIGNALS:
+    // The operator clicked a column's drop-down arrow.
+    void filterButtonClicked(int logicalIndex);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -29,10 +37,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool inBandRow(const QPoint &pos) const;
+    int filterButtonAt(const QPoint &pos) const;
     GridView *m_grid;
+    bool m_filterButtonPressed = false;
 };
 
 // The footer row under a GridView's rows: one summary per column, aligned

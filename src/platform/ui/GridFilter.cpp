@@ -159,8 +159,11 @@ QString filterText(const QVariant &value)
     return value.toString();
 }
 
-GridFilter::GridFilter(QObject *parent) : QSortFilterProxyModel(parent)
+GridFilter::GridFilter(QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , m_collator(QLocale(QLocale::Portuguese, QLocale::Brazil))
 {
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
 GridFilter::~GridFilter() = default;
@@ -237,6 +240,45 @@ void GridFilter::clear()
     changed();
 }
 
+void GridFilter::setColumnCriterion(const FilterCriterion &criterion)
+{
+    for (FilterCriterion &own : m_columnCriteria) {
+        if (own.fieldName.compare(criterion.fieldName, Qt::CaseInsensitive) == 0) {
+            own = criterion;
+            changed();
+            return;
+        }
+    }
+    m_columnCriteria.append(criterion);
+    changed();
+}
+
+void GridFilter::removeColumnCriterion(const QString &fieldName)
+{
+    const auto removed = m_columnCriteria.removeIf([&](const FilterCriterion &c) {
+        return c.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0;
+    });
+    if (removed > 0)
+        changed();
+}
+
+void GridFilter::clearColumnCriteria()
+{
+    if (m_columnCriteria.isEmpty())
+        return;
+    m_columnCriteria.clear();
+    changed();
+}
+
+const FilterCriterion *GridFilter::columnCriterion(const QString &fieldName) const
+{
+    for (const FilterCriterion &c : m_columnCriteria) {
+        if (c.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
 QList<FilterCriterion> GridFilter::criteria() const
 {
     return m_criteria;
@@ -244,7 +286,7 @@ QList<FilterCriterion> GridFilter::criteria() const
 
 bool GridFilter::isEmpty() const
 {
-    return m_criteria.isEmpty();
+    return m_criteria.isEmpty() && m_columnCriteria.isEmpty();
 }
 
 void GridFilter::setActive(bool active)
@@ -277,14 +319,19 @@ void GridFilter::changed()
 void GridFilter::compile()
 {
     m_compiled.clear();
-    for (const FilterCriterion &criterion : std::as_const(m_criteria)) {
+    const auto add = [this](const FilterCriterion &criterion, bool fromHeader) {
         Compiled c;
         c.criterion = criterion;
         c.column = sourceColumnOf(criterion.fieldName);
+        c.fromHeader = fromHeader;
         if (criterion.op == FilterOperator::Like || criterion.op == FilterOperator::NotLike)
             c.pattern = likePattern(criterion.value.toString(), m_caseInsensitive);
         m_compiled.append(c);
-    }
+    };
+    for (const FilterCriterion &criterion : std::as_const(m_criteria))
+        add(criterion, false);
+    for (const FilterCriterion &criterion : std::as_const(m_columnCriteria))
+        add(criterion, true);
 }
 
 bool GridFilter::matches(const QVariant &cell, const FilterCriterion &criterion) const
@@ -340,10 +387,23 @@ bool GridFilter::matchesCompiled(const QVariant &cell, const Compiled &c) const
 
 bool GridFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    return accepts(sourceRow, sourceParent, {});
+}
+
+bool GridFilter::acceptsRowIgnoringColumn(int sourceRow, const QString &fieldName) const
+{
+    return accepts(sourceRow, {}, fieldName);
+}
+
+bool GridFilter::accepts(int sourceRow, const QModelIndex &sourceParent, const QString &skipHeaderField) const
+{
     if (!m_active || m_compiled.isEmpty())
         return true;
     const QAbstractItemModel *model = sourceModel();
     for (const Compiled &c : m_compiled) {
+        if (c.fromHeader && !skipHeaderField.isEmpty()
+            && c.criterion.fieldName.compare(skipHeaderField, Qt::CaseInsensitive) == 0)
+            continue;
         if (c.column < 0)
             return false; // a criterion on a column the model lacks lets nothing through
         const QVariant cell = model->data(model->index(sourceRow, c.column, sourceParent), Qt::EditRole);
@@ -351,6 +411,40 @@ bool GridFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent
             return false;
     }
     return true;
+}
+
+int GridFilter::compareValues(const QVariant &a, const QVariant &b) const
+{
+    const bool aNull = a.isNull() || !a.isValid();
+    const bool bNull = b.isNull() || !b.isValid();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    if (platform::isNumberValue(a) && platform::isNumberValue(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (platform::isDateValue(a) && platform::isDateValue(b)) {
+        const auto when = [](const QVariant &v) {
+            return v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        };
+        const QDateTime x = when(a);
+        const QDateTime y = when(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::Bool && b.typeId() == QMetaType::Bool)
+        return int(a.toBool()) - int(b.toBool());
+    const int r = m_collator.compare(a.toString(), b.toString());
+    if (r != 0)
+        return r < 0 ? -1 : 1;
+    // Texts the collation holds equal ("a" and "A") still keep one order.
+    const int exact = QString::compare(a.toString(), b.toString());
+    return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+bool GridFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    return compareValues(left.data(Qt::EditRole), right.data(Qt::EditRole)) < 0;
 }
 
 } // namespace platform::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QList>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
@@ -47,6 +48,13 @@ struct FilterCriterion
 // meet, applied on top of whatever rows the underlying model shows. Columns
 // are found by the header's field name (case-insensitive), falling back to
 // the header text.
+//
+// Two sets of criteria live side by side: those set by code (addCriterion,
+// clear) and those the operator picks from the column headers, one per
+// column (setColumnCriterion). Clearing one set leaves the other alone.
+//
+// It also sorts, by typed values (see compareValues), when sort() is called
+// with a column; sort(-1) gives back the model's own order.
 class GridFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -62,6 +70,22 @@ public:
     void clear();
     QList<FilterCriterion> criteria() const;
     bool isEmpty() const;
+
+    // The operator's criterion on one column (replacing the one it had).
+    void setColumnCriterion(const FilterCriterion &criterion);
+    void removeColumnCriterion(const QString &fieldName);
+    void clearColumnCriteria();
+    // The column's criterion, or nullptr when the column has none.
+    const FilterCriterion *columnCriterion(const QString &fieldName) const;
+    QList<FilterCriterion> columnCriteria() const { return m_columnCriteria; }
+
+    // Whether a source row meets every criterion of both sets except the
+    // operator's on one column (what that column's value list offers).
+    bool acceptsRowIgnoringColumn(int sourceRow, const QString &fieldName) const;
+
+    // Orders two cell values: null first, numbers as numbers, dates as
+    // dates, texts by Brazilian Portuguese collation.
+    int compareValues(const QVariant &a, const QVariant &b) const;
 
     // An inactive filter keeps its criteria but lets every row through.
     void setActive(bool active);
@@ -85,6 +109,7 @@ Q_SIGNALS:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     struct Compiled
@@ -92,13 +117,17 @@ private:
         FilterCriterion criterion;
         int column = -1;
         QRegularExpression pattern; // Like / NotLike
+        bool fromHeader = false;    // the operator's, from the column header
     };
 
     void changed();
     void compile();
     bool matchesCompiled(const QVariant &cell, const Compiled &c) const;
+    bool accepts(int sourceRow, const QModelIndex &sourceParent, const QString &skipHeaderField) const;
 
     QList<FilterCriterion> m_criteria;
+    QList<FilterCriterion> m_columnCriteria;
+    QCollator m_collator;
     QList<Compiled> m_compiled;
     bool m_active = true;
     bool m_caseInsensitive = false;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -159,6 +160,44 @@ private:
     }
 
     GridView *m_grid;
+};
+
+// What an entry of a column's filter list stands for.
+enum class FilterChoice { All, Empty, NotEmpty, Value };
+constexpr int kChoiceRole = Qt::UserRole;
+constexpr int kValueRole = Qt::UserRole + 1;
+
+// The drop-down list of a column's filter: a click or Enter chooses, Esc
+// (or a click elsewhere) closes it.
+class ColumnFilterList : public QListWidget
+{
+public:
+    explicit ColumnFilterList(QWidget *parent) : QListWidget(parent)
+    {
+        setWindowFlags(Qt::Popup);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("columnFilterList"));
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setUniformItemSizes(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (currentItem())
+                Q_EMIT itemClicked(currentItem());
+            return;
+        case Qt::Key_Escape:
+            close();
+            return;
+        default:
+            QListWidget::keyPressEvent(event);
+        }
+    }
 };
 
 GridStyle builtInStyle(GridElement element, const QPalette &palette, const QFont &font)
@@ -319,6 +358,10 @@ GridView::GridView(QWidget *parent)
     connect(m_filter, &QAbstractItemModel::layoutChanged, this, &GridView::invalidateFooter);
     connect(m_filter, &QAbstractItemModel::dataChanged, this, &GridView::invalidateFooter);
     connect(m_header, &QHeaderView::sectionResized, this, &GridView::sectionResized);
+    connect(m_header, &QHeaderView::sectionClicked, this, &GridView::captionClicked);
+    connect(m_header, &BandedHeader::filterButtonClicked, this,
+            [this](int section) { showColumnFilter(columnForSection(section)); });
+    connect(m_filter, &GridFilter::filterChanged, m_header->viewport(), qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     applyRowHeight();
 }
@@ -618,6 +661,163 @@ QString GridView::displayText(const QModelIndex &viewIndex) const
             return formatWith(column->displayFormat(), raw);
     }
     return plainText(viewIndex.data(Qt::DisplayRole));
+}
+
+QString GridView::sourceText(int sourceRow, const GridColumn *column) const
+{
+    const QModelIndex index = m_source->index(sourceRow, column->modelColumn());
+    if (!column->displayFormat().isEmpty()) {
+        const QVariant raw = index.data(Qt::EditRole);
+        if (platform::isNumberValue(raw) || platform::isDateValue(raw))
+            return formatWith(column->displayFormat(), raw);
+    }
+    return plainText(index.data(Qt::DisplayRole));
+}
+
+// --- filtering by column
+
+void GridView::setColumnFiltering(bool on)
+{
+    if (m_columnFiltering == on)
+        return;
+    m_columnFiltering = on;
+    if (!on)
+        m_filter->clearColumnCriteria();
+    m_header->viewport()->update();
+}
+
+void GridView::showColumnFilter(GridColumn *column)
+{
+    if (!m_columnFiltering || !column || column->modelColumn() < 0 || !m_source)
+        return;
+    const QString field = column->fieldName();
+
+    // The column's values among the rows the other criteria let through,
+    // each shown text once, in the column's typed order.
+    struct Entry
+    {
+        QString text;
+        QVariant value;
+    };
+    QList<Entry> entries;
+    QSet<QString> seen;
+    const int rows = m_source->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = m_source->index(row, column->modelColumn()).data(Qt::EditRole);
+        if (value.isNull())
+            continue;
+        const QString text = sourceText(row, column);
+        if (text.isEmpty() || seen.contains(text) || !m_filter->acceptsRowIgnoringColumn(row, field))
+            continue;
+        seen.insert(text);
+        entries.append({text, value});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [this](const Entry &a, const Entry &b) {
+        return m_filter->compareValues(a.value, b.value) < 0;
+    });
+
+    auto *list = new ColumnFilterList(this);
+    list->setFont(elementStyle(GridElement::Content).font);
+    const auto add = [list](const QString &text, FilterChoice choice, const QVariant &value = {}) {
+        auto *item = new QListWidgetItem(text, list);
+        item->setData(kChoiceRole, int(choice));
+        item->setData(kValueRole, value);
+        return item;
+    };
+    QListWidgetItem *current = add(QStringLiteral("(Todos)"), FilterChoice::All);
+    QListWidgetItem *empty = add(QStringLiteral("(Vazios)"), FilterChoice::Empty);
+    QListWidgetItem *notEmpty = add(QStringLiteral("(Não vazios)"), FilterChoice::NotEmpty);
+    const FilterCriterion *active = m_filter->columnCriterion(field);
+    for (const Entry &entry : std::as_const(entries)) {
+        QListWidgetItem *item = add(entry.text, FilterChoice::Value, entry.value);
+        if (active && active->op == FilterOperator::Equal && m_filter->matches(entry.value, *active))
+            current = item;
+    }
+    if (active && active->op == FilterOperator::IsNull)
+        current = empty;
+    else if (active && active->op == FilterOperator::IsNotNull)
+        current = notEmpty;
+    list->setCurrentItem(current);
+
+    connect(list, &QListWidget::itemClicked, this, [this, list, field](QListWidgetItem *item) {
+        const auto choice = FilterChoice(item->data(kChoiceRole).toInt());
+        list->close();
+        switch (choice) {
+        case FilterChoice::All: m_filter->removeColumnCriterion(field); break;
+        case FilterChoice::Empty: m_filter->setColumnCriterion({field, FilterOperator::IsNull, {}}); break;
+        case FilterChoice::NotEmpty: m_filter->setColumnCriterion({field, FilterOperator::IsNotNull, {}}); break;
+        case FilterChoice::Value:
+            m_filter->setColumnCriterion({field, FilterOperator::Equal, item->data(kValueRole)});
+            break;
+        }
+        // The current row went with the rows filtered out: the first one
+        // left takes its place.
+        if (!currentIndex().isValid() && m_filter->rowCount() > 0)
+            setCurrentCell(0, nullptr);
+        setFocus();
+    });
+
+    // Under the column's header, at least as wide as the column.
+    const int section = column->modelColumn();
+    const int rowHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : fontMetrics().height() + 4;
+    const int frame = list->frameWidth() * 2;
+    const int shown = std::min<int>(list->count(), 16);
+    const int widest = list->sizeHintForColumn(0);
+    const int width = std::max({m_header->sectionSize(section), 140, std::min(widest + 24, 400)});
+    list->resize(width, shown * rowHeight + frame);
+    const QPoint below(m_header->sectionViewportPosition(section), m_header->height());
+    list->move(m_header->viewport()->mapToGlobal(below));
+    list->show();
+    list->setFocus();
+    list->scrollToItem(current);
+}
+
+// --- sorting
+
+void GridView::setSorting(bool on)
+{
+    if (m_sorting == on)
+        return;
+    m_sorting = on;
+    m_header->setSectionsClickable(on);
+    if (!on && m_sortColumn)
+        sortBy(nullptr);
+}
+
+void GridView::captionClicked(int section)
+{
+    if (!m_sorting)
+        return;
+    GridColumn *column = columnForSection(section);
+    if (!column)
+        return;
+    if (column != m_sortColumn)
+        sortBy(column, Qt::AscendingOrder);
+    else if (m_sortOrder == Qt::AscendingOrder)
+        sortBy(column, Qt::DescendingOrder);
+    else
+        sortBy(nullptr);
+}
+
+void GridView::sortBy(GridColumn *column, Qt::SortOrder order)
+{
+    if (column && column->modelColumn() < 0)
+        column = nullptr;
+    m_sortColumn = column;
+    m_sortOrder = column ? order : Qt::AscendingOrder;
+    if (column) {
+        m_filter->sort(column->modelColumn(), order);
+        m_header->setSortIndicatorShown(true);
+        m_header->setSortIndicator(column->modelColumn(), order);
+    } else {
+        m_filter->sort(-1);
+        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+        m_header->setSortIndicatorShown(false);
+    }
+    m_header->viewport()->update();
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+    Q_EMIT sortChanged(column ? column->fieldName() : QString(), m_sortOrder);
 }
 
 // --- footer

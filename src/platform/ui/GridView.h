@@ -189,6 +189,25 @@ public:
     void setRowSelect(bool rowSelect);
     bool isRowSelect() const { return m_rowSelect; }
 
+    // Filtering by column: each column header gets a drop-down arrow whose
+    // list offers "(Todos)", "(Vazios)", "(Não vazios)" and the column's
+    // values among the rows the other criteria let through; the choice
+    // becomes the column's criterion in filter(), beside those set by code.
+    void setColumnFiltering(bool on);
+    bool isColumnFiltering() const { return m_columnFiltering; }
+    // Opens a column's value list under its header (what its arrow does).
+    void showColumnFilter(GridColumn *column);
+
+    // Sorting by a click on a column caption: ascending, descending, then
+    // the model's own order again. Rows are sorted in the grid, by typed
+    // values; the model is not touched.
+    void setSorting(bool on);
+    bool isSorting() const { return m_sorting; }
+    // Sorts by a column (nullptr: the model's order), as the clicks do.
+    void sortBy(GridColumn *column, Qt::SortOrder order = Qt::AscendingOrder);
+    GridColumn *sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
     BandedHeader *bandedHeader() const { return m_header; }
     GridFooter *footer() const { return m_footer; }
 
@@ -199,6 +218,9 @@ Q_SIGNALS:
     // The current row moved (source-model row, -1 when none).
     void currentRowChanged(int sourceRow);
     void footerChanged();
+    // The sort changed (a click or sortBy): the column's field name (empty when
+    // the rows are back in the model's order) and the direction.
+    void sortChanged(const QString &fieldName, Qt::SortOrder order);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -229,6 +251,8 @@ private:
     void applyRowHeight();
     void syncToSource(const QModelIndex &current);
     void syncFromSource(const QModelIndex &current);
+    void captionClicked(int section);
+    QString sourceText(int sourceRow, const GridColumn *column) const;
 
     QPointer<QAbstractItemModel> m_source;
     QItemSelectionModel *m_sourceSelection = nullptr;
@@ -244,6 +268,10 @@ private:
     bool m_readOnly = true;
     bool m_rowSelect = true;
     bool m_footerVisible = false;
+    bool m_columnFiltering = false;
+    bool m_sorting = false;
+    GridColumn *m_sortColumn = nullptr;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_inGeometry = false;
     bool m_applyingLayout = false;
     mutable bool m_footerDirty = true;
