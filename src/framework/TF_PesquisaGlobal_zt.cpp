@@ -474,8 +474,12 @@ bool TF_PesquisaGlobal_zt::Prepare(const QString &SQL, int DefaultField, int Def
             column->setSummary(platform::ui::SummaryKind::Count, QStringLiteral("0"));
     }
 
-    // Paged rows are sorted by the database when a column title is clicked.
-    grid->horizontalHeader()->setSectionsClickable(PacketRecord != -1);
+    // With every row loaded the operator filters each column from its
+    // header and sorts by a click on a title, in memory; paged rows are
+    // sorted by the database when a title is clicked.
+    grid->setColumnFiltering(PacketRecord == -1);
+    grid->setSorting(PacketRecord == -1);
+    grid->horizontalHeader()->setSectionsClickable(true);
 
     d->opening = true;
     const bool words = Style == pgStyle::pgWordSearch;
@@ -522,6 +526,7 @@ QVariant TF_PesquisaGlobal_zt::Open(const QString &SQL, int ResultField, int Def
         result = chosenValue(ResultField);
     }
     grid->filter()->clear();
+    grid->filter()->clearColumnCriteria();
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/TztPesquisa.h"
 #include "host/TelemarketingExports.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/ui/BandedHeader.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridView.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -135,6 +137,7 @@ private Q_SLOTS:
     void caseOfTheSearch();
     void dataBoundCodeBoxGetsTheField();
     void pagedGridIsSortedByTheDatabase();
+    void gridInMemoryFiltersByColumnAndSortsItself();
     void pagedRowsArriveInPackets();
     void enterInAModuleWindowChecksTheCode();
     void typeGoDownAndChoose();
@@ -474,6 +477,7 @@ void TestLookup::pagedGridIsSortedByTheDatabase()
         Dialog dlg(window);
         before = dlg.column(1);
         QHeaderView *header = dlg.grid->horizontalHeader();
+        QVERIFY(dlg.grid->bandedHeader()->filterButtonRect(1).isEmpty()); // no column filters on paged rows
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
         after = dlg.column(1);
@@ -485,6 +489,59 @@ void TestLookup::pagedGridIsSortedByTheDatabase()
     sorted.sort();
     QCOMPARE(after, sorted);
     QVERIFY2(statement.endsWith(QStringLiteral("/* Clausula ORDER BY */\nORDER BY \"Cidade\"")), qPrintable(statement));
+}
+
+void TestLookup::gridInMemoryFiltersByColumnAndSortsItself()
+{
+    Window w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QStringList offered, afterChoice, afterMoreTyping, descending;
+    QString statementBefore, statementAfter;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        statementBefore = dlg.form->commandText();
+        QTest::keyClicks(dlg.search, QStringLiteral("campo"));
+        QCOMPARE(dlg.rows(), 2);
+
+        // The code column's list offers the codes the search left.
+        auto *header = dlg.grid->bandedHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->filterButtonRect(0).center());
+        auto *list = qobject_cast<QListWidget *>(QApplication::activePopupWidget());
+        QVERIFY(list);
+        for (int i = 3; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+        afterChoice = dlg.column(0);
+        // Typing on does not drop the column's choice.
+        QTest::keyClick(dlg.search, Qt::Key_Backspace);
+        afterMoreTyping = dlg.column(0);
+
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->filterButtonRect(0).center());
+        list = qobject_cast<QListWidget *>(QApplication::activePopupWidget());
+        QVERIFY(list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::keyClicks(dlg.search, QStringLiteral("o"));
+        QCOMPARE(dlg.rows(), 2);
+
+        // Two clicks on the code's title: descending, sorted in the grid.
+        for (int click = 0; click < 2; ++click)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        descending = dlg.column(0);
+        statementAfter = dlg.form->commandText();
+        dlg.grid->setFocus();
+        QTest::keyClick(dlg.grid, Qt::Key_Home);
+        QTest::keyClick(dlg.grid, Qt::Key_Return);
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(offered, (QStringList{"305", "31200"}));
+    QCOMPARE(afterChoice, QStringList{"305"});
+    QCOMPARE(afterMoreTyping, QStringList{"305"});
+    QCOMPARE(descending, (QStringList{"31200", "305"}));
+    QCOMPARE(statementAfter, statementBefore);
+    QCOMPARE(w.edtCidade->text(), QStringLiteral("31200"));
+    QCOMPARE(w.lblCidade->text(), QStringLiteral("CAMPOS DO JORDAO"));
 }
 
 void TestLookup::pagedRowsArriveInPackets()
