@@ -197,15 +197,20 @@ bool FieldDataLink::edit()
     }
 }
 
-bool FieldDataLink::write(const QVariant &value, bool reportErrors)
+namespace {
+
+// Puts the row in edit and hands the field to `assign`; a value the field
+// refuses is reported (when asked) and the write fails.
+template<typename Assign>
+bool writeField(FieldDataLink &link, bool reportErrors, Assign &&assign)
 {
-    if (!edit())
+    if (!link.edit())
         return false;
-    Field *f = field();
+    Field *f = link.field();
     if (!f)
         return false;
     try {
-        f->setValue(value);
+        assign(*f);
         return true;
     } catch (...) {
         if (reportErrors)
@@ -214,21 +219,16 @@ bool FieldDataLink::write(const QVariant &value, bool reportErrors)
     }
 }
 
+} // namespace
+
+bool FieldDataLink::write(const QVariant &value, bool reportErrors)
+{
+    return writeField(*this, reportErrors, [&](Field &f) { f.setValue(value); });
+}
+
 bool FieldDataLink::writeText(const QString &text, bool reportErrors)
 {
-    if (!edit())
-        return false;
-    Field *f = field();
-    if (!f)
-        return false;
-    try {
-        f->setAsString(text);
-        return true;
-    } catch (...) {
-        if (reportErrors)
-            report(std::current_exception());
-        return false;
-    }
+    return writeField(*this, reportErrors, [&](Field &f) { f.setAsString(text); });
 }
 
 QVariant FieldDataLink::value() const
