@@ -67,3 +67,50 @@ CREATE OR REPLACE FUNCTION zenta.pkg_zenta__get_empresa() RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT NULLIF(current_setting('erp.empresa', true), '')::numeric
 $$;
+
+-- RAISE_APPLICATION_ERROR: a refusal of the ERP's rules. The message reads
+-- "ORA-20001: <text>" as on Oracle, so the operator sees the rule's own text
+-- after the code. Every package routine refuses through this function.
+CREATE OR REPLACE FUNCTION zenta.raise_application_error(p_codigo integer, p_mensagem text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION USING MESSAGE = format('ORA%s: %s', p_codigo, p_mensagem), ERRCODE = 'P0001';
+END
+$$;
+
+-- PKG_RPL: replication mode of the connection. While it is on, the
+-- connection's writes are those of the replication (integrations, cut
+-- reclaims): zenta.pkg_rpl__replication_mode() is true, and the rules of the
+-- ERP that stamp or refuse changes made by operators leave them alone. It is
+-- a flag of the session (it stays until switched off or the connection
+-- ends; a rolled-back transaction also rolls back the switch).
+CREATE OR REPLACE PROCEDURE zenta.pkg_rpl__enable_replication_mode()
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('erp.replication_mode', '1', false);
+END
+$$;
+
+CREATE OR REPLACE PROCEDURE zenta.pkg_rpl__disable_replication_mode()
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('erp.replication_mode', '0', false);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zenta.pkg_rpl__replication_mode() RETURNS boolean
+LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(current_setting('erp.replication_mode', true), '') = '1'
+$$;
+
+-- SO_NUMERO: only the digits of a text ('12.345-6' -> '123456'); null when
+-- the text has none.
+CREATE OR REPLACE FUNCTION zenta.so_numero(p_texto varchar) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT NULLIF(regexp_replace(p_texto, '[^0-9]', '', 'g'), '')::varchar
+$$;
+
+CREATE OR REPLACE FUNCTION zenta.so_numero(p_numero numeric) RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT zenta.so_numero(p_numero::text::varchar)
+$$;

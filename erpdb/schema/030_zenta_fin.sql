@@ -327,3 +327,4 @@ CREATE INDEX cheque_pre_cliente ON zenta_fin.cheque_pre (codigo_cliente);
 CREATE SEQUENCE zenta_fin.sq_anexo_cliente;
 CREATE SEQUENCE zenta_fin.sq_limite_solicitacao;
 CREATE SEQUENCE zenta_fin.sq_local_entrega;
+CREATE SEQUENCE zenta_fin.sq_historico_bloqueio_cliente;

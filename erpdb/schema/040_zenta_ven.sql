@@ -515,7 +515,9 @@ CREATE TABLE zenta_ven.pedido (
     nota_devolucao                 numeric(9),
     serie_nota_devolucao           varchar(3),
     chave_nota_devolucao           varchar(44),
-    -- card payment link
+    -- card payment link; PERC_PRE_AUTORIZACAO is the margin the card
+    -- pre-authorisation adds to the order value (see PKG_PEDIDO)
+    perc_pre_autorizacao           numeric(7,4),
     cartao_situacao                varchar(1)     CHECK (cartao_situacao IN ('P', 'A', 'R', 'C')),
     id_link                        varchar(100),
     url_link                       varchar(300),
@@ -752,6 +754,24 @@ CREATE TABLE zenta_ven.historico_transacao_cartao (
 );
 CREATE INDEX historico_transacao_cartao_ped ON zenta_ven.historico_transacao_cartao (sequencial_pedido);
 
+-- Payment links sent to customers: the ERP's messaging job sends the rows
+-- still pending ('P') and marks them sent ('E') or failed ('F').
+CREATE TABLE zenta_ven.notificacao_link_pagamento (
+    id_notificacao_link_pagamento numeric(12)    PRIMARY KEY,
+    sequencial_pedido             numeric(12)    NOT NULL REFERENCES zenta_ven.pedido,
+    codigo_cliente                numeric(10)    NOT NULL,
+    e_mail                        varchar(100),
+    telefone                      varchar(20),
+    url_link                      varchar(300)   NOT NULL,
+    valor                         numeric(15,2),
+    mensagem                      varchar(1000)  NOT NULL,
+    data                          oracle.date    NOT NULL,
+    usuario                       varchar(30),
+    situacao                      varchar(1)     NOT NULL DEFAULT 'P' CHECK (situacao IN ('P', 'E', 'F')),
+    data_envio                    oracle.date
+);
+CREATE INDEX notificacao_link_pagamento_ped ON zenta_ven.notificacao_link_pagamento (sequencial_pedido);
+
 -- Meaning of the card network's answer codes.
 CREATE TABLE zenta_ven.motivo_autorizacao_pagamento (
     codigo_resposta varchar(10)   PRIMARY KEY,
@@ -763,3 +783,4 @@ CREATE SEQUENCE zenta_ven.sq_item_pedido;
 CREATE SEQUENCE zenta_ven.sq_pedido_distribuicao_rede;
 CREATE SEQUENCE zenta_ven.sq_telefone_entidade;
 CREATE SEQUENCE zenta_ven.sq_historico_transacao_cartao;
+CREATE SEQUENCE zenta_ven.sq_notificacao_link_pagamento;

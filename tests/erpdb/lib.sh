@@ -35,3 +35,23 @@ check() {  # check DESCRIPTION EXPECTED ACTUAL
 }
 
 finish() { [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }; }
+
+# fixture_db NAME: a copy of the schema-only template (erp_template, built by
+# scripts/test; a fresh load when it is missing) holding the small company of
+# routines_fixture.sql, with the server clock pinned to 2026-12-16 10:00.
+fixture_db() {
+    local name=$1
+    test_dbs+=("$name")
+    if ! psql -X -q -d postgres -c "CREATE DATABASE \"$name\" TEMPLATE erp_template" >/dev/null 2>&1; then
+        "$REPO_ROOT/erpdb/load" "$name" >/dev/null
+    fi
+    psql -X -q -d postgres -c "ALTER DATABASE \"$name\" SET erp.pinned_sysdate = '2026-12-16 10:00:00'" >/dev/null
+    q "$name" -f "$REPO_ROOT/tests/erpdb/routines_fixture.sql" >/dev/null
+}
+
+# The message of a refused statement ("ORA-20001: ..."), or "ok".
+refusal() {
+    local db=$1; shift
+    local out
+    if out=$(q "$db" "$@" 2>&1); then echo ok; else sed -n 's/^\(psql:[^ ]* \)\?ERROR:  //p' <<<"$out" | head -1; fi
+}

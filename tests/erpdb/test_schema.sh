@@ -23,14 +23,15 @@ zenta_ven.categoria_pedido_cliente zenta_ven.categoria_pedido_empresa zenta_ven.
 zenta_ven.condicao_desconto zenta_ven.condicao_pagamento zenta_ven.entidade zenta_ven.historico_transacao_cartao
 zenta_ven.item_distribuicao_pedido zenta_ven.item_grupo_icms zenta_ven.item_pedido zenta_ven.item_preco
 zenta_ven.item_setup_entidade zenta_ven.linha_representante zenta_ven.motivo_autorizacao_pagamento
-zenta_ven.motivo_cancelamento zenta_ven.ocorrencia_tabela_preco zenta_ven.parametros zenta_ven.parcela_condicao
+zenta_ven.motivo_cancelamento zenta_ven.notificacao_link_pagamento zenta_ven.ocorrencia_tabela_preco zenta_ven.parametros zenta_ven.parcela_condicao
 zenta_ven.pedido zenta_ven.pedido_distribuicao_rede zenta_ven.permissao_analise_credito zenta_ven.porto
 zenta_ven.produto zenta_ven.romaneio zenta_ven.secao_comercial zenta_ven.setup_entidade zenta_ven.tabela_preco
 zenta_ven.tabela_preco_condicao zenta_ven.tabela_preco_regiao_venda zenta_ven.tabela_preco_representante
 zenta_ven.telefone_entidade zenta_ven.v_tabela_preco_variacao zenta_ven.v_tabela_preco_variacao_fifo"
 expected_sequences="zenta_crm.sq_agenda_callcenter zenta_crm.sq_atendimento_callcenter zenta_fin.sq_anexo_cliente
-zenta_fin.sq_limite_solicitacao zenta_fin.sq_local_entrega zenta_mat.sq_integracao_log zenta_ven.sq_historico_transacao_cartao
-zenta_ven.sq_item_pedido zenta_ven.sq_pedido zenta_ven.sq_pedido_distribuicao_rede zenta_ven.sq_telefone_entidade"
+zenta_fin.sq_historico_bloqueio_cliente zenta_fin.sq_limite_solicitacao zenta_fin.sq_local_entrega zenta_mat.sq_integracao_log zenta_ven.sq_historico_transacao_cartao
+zenta_ven.sq_item_pedido zenta_ven.sq_notificacao_link_pagamento zenta_ven.sq_pedido zenta_ven.sq_pedido_distribuicao_rede
+zenta_ven.sq_telefone_entidade"
 
 missing=$(for t in $expected_tables; do
     [ "$(q "$db" -c "SELECT to_regclass('$t') IS NOT NULL")" = t ] || echo "$t"
