@@ -1,0 +1,274 @@
+#include "platform/net/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace platform::net {
+
+namespace {
+
+// Swallows what the operator does while a request waits, so that nothing
+// he clicks or types runs in the middle of it (or is replayed after it);
+// painting, timers and the network go on.
+class InputBlocker : public QObject
+{
+public:
+    InputBlocker()
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            app->installEventFilter(this);
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            m_cursor = true;
+        }
+    }
+    ~InputBlocker() override
+    {
+        if (m_cursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        case QEvent::Close:
+            // The window manager's close button; the program's own close()
+            // calls are not spontaneous.
+            if (event->spontaneous()) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_cursor = false;
+};
+
+// The request body as a device that can be read once and never rewound.
+// The network layer resends a request on its own when the connection closes
+// before the answer's status line arrives; it must rewind the body to do so,
+// and with this device it cannot, so the request fails instead of going out
+// a second time (a POST that created a payment link must not create two).
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(const QByteArray &data, QObject *parent) : QIODevice(parent), m_data(data)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_pos >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(m_data.size()) - m_pos);
+        if (n <= 0)
+            return m_pos >= m_data.size() ? -1 : 0;
+        memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QByteArray authorizationHeader(const HttpAuthorization &auth)
+{
+    switch (auth.kind) {
+    case HttpAuthorization::Kind::Basic:
+        return "Basic " + (auth.user + u':' + auth.password).toUtf8().toBase64();
+    case HttpAuthorization::Kind::Bearer:
+        return "Bearer " + auth.token.toUtf8();
+    case HttpAuthorization::Kind::None:
+        break;
+    }
+    return {};
+}
+
+QString describeNetworkError(QNetworkReply::NetworkError error, const QString &qtText)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Conexão recusada pelo servidor.");
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: // closed before answering; not sent again
+        return QStringLiteral("O servidor encerrou a conexão sem responder.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Servidor não encontrado.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Falha na conexão segura (TLS): ") + qtText;
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("Redirecionamento para um endereço inseguro recusado.");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("Redirecionamentos em excesso.");
+    default:
+        return qtText;
+    }
+}
+
+} // namespace
+
+QByteArray methodVerb(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::Get: return "GET";
+    case HttpMethod::Post: return "POST";
+    case HttpMethod::Put: return "PUT";
+    case HttpMethod::Delete: return "DELETE";
+    case HttpMethod::Patch: return "PATCH";
+    }
+    return "GET";
+}
+
+bool isAllowedUrl(const QUrl &url, QString *reason)
+{
+    auto refuse = [&](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!url.isValid() || url.host().isEmpty())
+        return refuse(QStringLiteral("Endereço inválido: ") + url.toDisplayString(QUrl::RemoveUserInfo));
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https")
+        return true;
+    if (scheme == u"http") {
+        if (isLoopbackHost(url.host()))
+            return true;
+        return refuse(QStringLiteral("Endereço sem conexão segura (http) recusado: ")
+                      + url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery));
+    }
+    return refuse(QStringLiteral("Protocolo não suportado: ") + scheme);
+}
+
+HttpResponse send(const HttpRequest &request)
+{
+    HttpResponse response;
+    QString reason;
+    if (!isAllowedUrl(request.url, &reason)) {
+        response.networkError = reason;
+        return response;
+    }
+
+    QNetworkRequest req(request.url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    req.setMaximumRedirectsAllowed(10);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // A connection of its own, closed after the answer: a request never goes
+    // out on a connection the server may be closing, so there is nothing that
+    // could be sent a second time.
+    req.setRawHeader("Connection", "close");
+    req.setSslConfiguration(QSslConfiguration::defaultConfiguration());
+    if (!request.accept.isEmpty())
+        req.setRawHeader("Accept", request.accept);
+    if (!request.body.isEmpty() && !request.contentType.isEmpty())
+        req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+    // Always a body device (an empty one when there is no body), so that no
+    // request can be sent twice; see OneShotBody.
+    req.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    const QByteArray auth = authorizationHeader(request.authorization);
+    if (!auth.isEmpty())
+        req.setRawHeader("Authorization", auth);
+
+    QNetworkAccessManager manager;
+    manager.setAutoDeleteReplies(false);
+    // Credentials are only ever sent in the header above; a challenge is
+    // not answered (nobody connects authenticationRequired).
+    auto *body = new OneShotBody(request.body, &manager);
+    QPointer<QNetworkReply> reply = manager.sendCustomRequest(req, methodVerb(request.method), body);
+    std::unique_ptr<QNetworkReply> owner(reply.data());
+
+    QEventLoop loop;
+    QString refusedRedirect;
+    const bool fromHttps = request.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
+        QString why;
+        const bool downgrade = fromHttps && target.scheme().compare(u"https", Qt::CaseInsensitive) != 0;
+        if (downgrade)
+            refusedRedirect = QStringLiteral("Redirecionamento de HTTPS para HTTP recusado.");
+        else if (!isAllowedUrl(target, &why))
+            refusedRedirect = QStringLiteral("Redirecionamento recusado. ") + why;
+        if (refusedRedirect.isEmpty())
+            Q_EMIT reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
+        response.timedOut = true;
+        reply->abort();
+    });
+
+    if (!reply->isFinished()) {
+        InputBlocker blocker;
+        timer.start(qMax(1, request.timeoutMs));
+        loop.exec();
+        timer.stop();
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && !response.timedOut && refusedRedirect.isEmpty()) {
+        response.answered = true;
+        response.statusCode = status.toInt();
+        response.body = reply->readAll();
+    } else if (response.timedOut) {
+        response.networkError = QStringLiteral("Tempo de espera esgotado (%1 s) sem resposta do servidor.")
+                                    .arg(request.timeoutMs / 1000.0, 0, 'g', 3);
+    } else if (!refusedRedirect.isEmpty()) {
+        response.networkError = refusedRedirect;
+    } else {
+        response.networkError = describeNetworkError(reply->error(), reply->errorString());
+    }
+    return response;
+}
+
+} // namespace platform::net

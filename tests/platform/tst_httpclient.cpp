@@ -1,0 +1,246 @@
+// The synchronous HTTP request helper against the local payment-link fake,
+// and the JSON value that keeps member order.
+#include "FakePaymentLink.h"
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/Json.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using fakes::FakePaymentLinkService;
+using fakes::ScriptedAnswer;
+using platform::net::HttpAuthorization;
+using platform::net::HttpMethod;
+using platform::net::HttpRequest;
+using platform::net::HttpResponse;
+using platform::net::JsonValue;
+
+namespace {
+
+HttpRequest requestTo(const FakePaymentLinkService &fake, const QString &path, HttpMethod method = HttpMethod::Get)
+{
+    HttpRequest r;
+    r.method = method;
+    r.url = QUrl(fake.baseUrl() + path);
+    return r;
+}
+
+} // namespace
+
+class tst_HttpClient : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void authorizationAndBodyGoWithTheFirstRequest_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("bearer");
+        QTest::addColumn<QByteArray>("verb");
+        QTest::newRow("GET with a body, basic") << int(HttpMethod::Get) << false << QByteArray("GET");
+        QTest::newRow("DELETE with a body, bearer") << int(HttpMethod::Delete) << true << QByteArray("DELETE");
+        QTest::newRow("POST, bearer") << int(HttpMethod::Post) << true << QByteArray("POST");
+        QTest::newRow("PUT, basic") << int(HttpMethod::Put) << false << QByteArray("PUT");
+        QTest::newRow("PATCH, basic") << int(HttpMethod::Patch) << false << QByteArray("PATCH");
+    }
+    void authorizationAndBodyGoWithTheFirstRequest()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, bearer);
+        QFETCH(QByteArray, verb);
+        FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
+        QVERIFY(fake.start());
+        fake.script(ScriptedAnswer::answer(401, "{\"message\":\"negado\"}"));
+
+        HttpRequest r = requestTo(fake, QStringLiteral("/v1/products"), HttpMethod(method));
+        r.authorization = bearer ? HttpAuthorization::bearer(QStringLiteral("tok-123"))
+                                 : HttpAuthorization::basic(QStringLiteral("usuário"), QStringLiteral("s3nha"));
+        r.body = "{}";
+        const HttpResponse response = platform::net::send(r);
+
+        QVERIFY(response.answered);
+        QCOMPARE(response.statusCode, 401);
+        QCOMPARE(response.body, QByteArray("{\"message\":\"negado\"}"));
+        // One request: the 401 is the answer, no second round with credentials.
+        const auto requests = fake.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, verb);
+        QCOMPARE(requests[0].body, QByteArray("{}"));
+        QCOMPARE(requests[0].header("content-type"), QByteArray("application/json"));
+        const QByteArray expected = bearer ? QByteArray("Bearer tok-123")
+                                           : "Basic " + QStringLiteral("usuário:s3nha").toUtf8().toBase64();
+        QCOMPARE(requests[0].header("authorization"), expected);
+    }
+
+    void failuresWithoutAnAnswer()
+    {
+        FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
+        QVERIFY(fake.start());
+
+        // An answer later than the time-out.
+        fake.script(ScriptedAnswer::answer(200, "{}").after(3000));
+        HttpRequest slow = requestTo(fake, QStringLiteral("/v1/products"), HttpMethod::Post);
+        slow.timeoutMs = 300;
+        QElapsedTimer clock;
+        clock.start();
+        HttpResponse r = platform::net::send(slow);
+        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(!r.answered);
+        QVERIFY(r.timedOut);
+        QCOMPARE(r.statusCode, 0);
+        QVERIFY(r.networkError.contains(QStringLiteral("Tempo de espera esgotado")));
+
+        // A connection dropped after a POST was sent: it is not sent again.
+        fake.clearRequests();
+        fake.script(ScriptedAnswer::dropped());
+        r = platform::net::send(requestTo(fake, QStringLiteral("/v1/products"), HttpMethod::Post));
+        QVERIFY(!r.answered);
+        QCOMPARE(r.networkError, QStringLiteral("O servidor encerrou a conexão sem responder."));
+        QTest::qWait(200);
+        QCOMPARE(fake.requests().size(), 1);
+
+        // Nobody listening.
+        HttpRequest closed;
+        closed.url = QUrl(QStringLiteral("http://127.0.0.1:1/x"));
+        r = platform::net::send(closed);
+        QVERIFY(!r.answered);
+        QCOMPARE(r.networkError, QStringLiteral("Conexão recusada pelo servidor."));
+    }
+
+    void plainHttpOnlyOnTheLoopback_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https anywhere") << "https://checkout.example.com/api" << true;
+        QTest::newRow("http loopback v4") << "http://127.0.0.1:8080/api" << true;
+        QTest::newRow("http localhost") << "http://localhost/api" << true;
+        QTest::newRow("http loopback v6") << "http://[::1]:80/" << true;
+        QTest::newRow("http outside") << "http://checkout.example.com/api" << false;
+        QTest::newRow("http private address") << "http://10.0.0.5/api" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x" << false;
+        QTest::newRow("no host") << "http:///x" << false;
+    }
+    void plainHttpOnlyOnTheLoopback()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, allowed);
+        QString reason;
+        QCOMPARE(platform::net::isAllowedUrl(QUrl(url), &reason), allowed);
+        QCOMPARE(reason.isEmpty(), allowed);
+        if (!allowed) {
+            HttpRequest r;
+            r.url = QUrl(url);
+            const HttpResponse response = platform::net::send(r);
+            QVERIFY(!response.answered);
+            QCOMPARE(response.networkError, reason);
+        }
+    }
+
+    void redirects()
+    {
+        FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
+        QVERIFY(fake.start());
+        // Followed on the loopback ...
+        ScriptedAnswer moved = ScriptedAnswer::answer(302).on("GET", QStringLiteral("/antigo"));
+        moved.location = (fake.baseUrl() + QStringLiteral("/novo")).toUtf8();
+        fake.script(moved);
+        fake.script(ScriptedAnswer::answer(200, "{\"ok\":1}").on("GET", QStringLiteral("/novo")));
+        HttpResponse r = platform::net::send(requestTo(fake, QStringLiteral("/antigo")));
+        QVERIFY(r.answered);
+        QCOMPARE(r.statusCode, 200);
+        QCOMPARE(r.body, QByteArray("{\"ok\":1}"));
+
+        // ... never to plain HTTP outside it.
+        ScriptedAnswer away = ScriptedAnswer::answer(302).on("GET", QStringLiteral("/fora"));
+        away.location = "http://checkout.example.com/roubo";
+        fake.script(away);
+        r = platform::net::send(requestTo(fake, QStringLiteral("/fora")));
+        QVERIFY(!r.answered);
+        QVERIFY2(r.networkError.startsWith(QStringLiteral("Redirecionamento recusado.")), qPrintable(r.networkError));
+    }
+
+    void theWindowTakesNoInputWhileItWaits()
+    {
+        FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
+        QVERIFY(fake.start());
+        fake.script(ScriptedAnswer::answer(200, "{}").after(600));
+        QLineEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setFocus();
+        bool timerRan = false;
+        QTimer::singleShot(100, &edit, [&] {
+            timerRan = true;
+            QTest::keyClicks(&edit, QStringLiteral("abc"));
+        });
+        const HttpResponse r = platform::net::send(requestTo(fake, QStringLiteral("/x")));
+        QCOMPARE(r.statusCode, 200);
+        QVERIFY(timerRan);
+        QCOMPARE(edit.text(), QString());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Afterwards the keys reach it again.
+        QTest::keyClicks(&edit, QStringLiteral("ok"));
+        QCOMPARE(edit.text(), QStringLiteral("ok"));
+    }
+
+    void jsonKeepsMemberOrder()
+    {
+        JsonValue body = JsonValue::object();
+        body.add(QStringLiteral("Type"), JsonValue::string(QStringLiteral("Asset")))
+            .add(QStringLiteral("name"), JsonValue::string(QStringLiteral("Pedido (\"7\")\n")))
+            .add(QStringLiteral("price"), JsonValue::string(QStringLiteral("1050")))
+            .add(QStringLiteral("shipping"), JsonValue::object().add(QStringLiteral("type"), JsonValue::string(QStringLiteral("Free"))))
+            .add(QStringLiteral("lista"), JsonValue::array().append(JsonValue::number(-3)).append(JsonValue::boolean(true)).append(JsonValue::null()))
+            .add(QStringLiteral("açúcar"), JsonValue::string(QStringLiteral("R$ 1,00 \u0001")));
+        const QByteArray text = body.toJson();
+        QCOMPARE(text, QStringLiteral("{\"Type\":\"Asset\",\"name\":\"Pedido (\\\"7\\\")\\n\",\"price\":\"1050\","
+                                      "\"shipping\":{\"type\":\"Free\"},\"lista\":[-3,true,null],"
+                                      "\"açúcar\":\"R$ 1,00 \\u0001\"}").toUtf8());
+        // Read back: same members in the same order.
+        const auto back = JsonValue::parse(text);
+        QVERIFY(back);
+        QCOMPARE(back->toJson(), text);
+    }
+
+    void jsonReading_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<QString>("firstValue");
+        QTest::newRow("document order, not sorted") << QByteArray("{\"z\":\"1\",\"a\":\"2\"}") << true << "z" << "1";
+        QTest::newRow("UTF-8 text") << QByteArray("{\"situação\":\"NÃO FINALIZADO\"}") << true << "situação" << "NÃO FINALIZADO";
+        QTest::newRow("escapes and surrogates") << QByteArray("{\"s\":\"\\u00e7\\ud83d\\ude00\\/\\t\"}") << true << "s" << QString::fromUtf8("ç😀/\t");
+        QTest::newRow("number as written") << QByteArray(" {\"price\" : 10.50e2 } ") << true << "price" << "10.50e2";
+        QTest::newRow("repeated name kept") << QByteArray("{\"a\":\"1\",\"a\":\"2\"}") << true << "a" << "1";
+        QTest::newRow("trailing text") << QByteArray("{\"a\":1} x") << false << "" << "";
+        QTest::newRow("unterminated") << QByteArray("{\"a\":\"1}") << false << "" << "";
+        QTest::newRow("trailing comma") << QByteArray("{\"a\":1,}") << false << "" << "";
+        QTest::newRow("bare word") << QByteArray("{\"a\":nope}") << false << "" << "";
+        QTest::newRow("empty") << QByteArray("") << false << "" << "";
+        QTest::newRow("too deep") << QByteArray(1000, '[') + QByteArray(1000, ']') << false << "" << "";
+    }
+    void jsonReading()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, valid);
+        QFETCH(QString, firstName);
+        QFETCH(QString, firstValue);
+        QString error;
+        const auto value = JsonValue::parse(text, &error);
+        QCOMPARE(bool(value), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        if (valid) {
+            QVERIFY(!value->members().isEmpty());
+            QCOMPARE(value->members().first().first, firstName);
+            QCOMPARE(value->members().first().second.toText(), firstValue);
+            QCOMPARE(value->text(firstName), firstValue);
+        }
+    }
+};
+
+QTEST_MAIN(tst_HttpClient)
+#include "tst_httpclient.moc"
