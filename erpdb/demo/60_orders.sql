@@ -112,7 +112,7 @@ SELECT p.o, p.o::text, p.empresa, p.codigo_cliente, p.agente, p.tabela, p.condic
        CASE WHEN demo_gen.r('obs_ped', p.o) < 0.10 THEN 'Confirmar o horário de entrega com o cliente.' END,
        CASE WHEN p.especie = 4 THEN CASE p.alvo WHEN 'F' THEN 'A' WHEN 'C' THEN 'C' WHEN 'I' THEN NULL ELSE 'P' END END,
        CASE WHEN p.especie = 4 AND p.alvo <> 'I' THEN md5('link' || p.o)::uuid::text END,
-       CASE WHEN p.especie = 4 AND p.alvo <> 'I' THEN 'https://cielolink.com.br/' || left(md5('url' || p.o), 7) END,
+       CASE WHEN p.especie = 4 AND p.alvo <> 'I' THEN 'http://127.0.0.1:47801/l/' || left(md5('url' || p.o), 7) END,
        CASE WHEN p.especie = 4 AND p.alvo IN ('F', 'C') THEN md5('order' || p.o) END
   FROM demo_gen.pedido p
   JOIN zenta_fin.cliente cl ON cl.codigo_cliente = p.codigo_cliente

@@ -8,6 +8,7 @@
 #include "framework/TF_PesquisaGlobal_zt.h"
 #include "framework/TNumEdit.h"
 #include "framework/TReconcileErrorForm.h"
+#include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/ModelRoles.h"
@@ -480,5 +481,14 @@ void renderDataGallery(const QString &dir)
         TReconcileErrorForm form(cliente.cds, error);
         form.findChild<QCheckBox *>(QStringLiteral("ConflictsOnly"))->setChecked(false);
         save(&form, dir, QStringLiteral("reconcile_dialog.png"));
+    }
+
+    // The card transaction history of the order with the most rows.
+    {
+        Rows pedido(QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM ZENTA_VEN.HISTORICO_TRANSACAO_CARTAO"
+                                   " GROUP BY SEQUENCIAL_PEDIDO ORDER BY COUNT(*) DESC, SEQUENCIAL_PEDIDO"));
+        TF_HistoricoTransacaoPagamentoCRM form;
+        form.SetSequencialPedido(pedido.cds.isEmpty() ? 0 : pedido.cds.field(0)->asFloat());
+        save(&form, dir, QStringLiteral("payment_history.png"));
     }
 }

@@ -11,6 +11,7 @@ void renderFrameworkGallery(const QString &dir);
 // Renders the windows that need rows of the demo company, through the
 // module's connection (it must be open): lookup_dialog.png (the lookup
 // dialog over the customers, a search typed), data_controls.png (controls
-// bound to a customer row) and reconcile_dialog.png (the update-conflict
-// dialog on a customer row changed meanwhile).
+// bound to a customer row), reconcile_dialog.png (the update-conflict
+// dialog on a customer row changed meanwhile) and payment_history.png (the
+// card transaction history of an order).
 void renderDataGallery(const QString &dir);
