@@ -10,7 +10,6 @@
 
 #include "ui_TF_HistoricoTransacaoPagamentoCRM.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -89,7 +88,6 @@ TF_HistoricoTransacaoPagamentoCRM::TF_HistoricoTransacaoPagamentoCRM(QWidget *pa
     g->setRowSelect(true);
     if (TGlobal_Library *lib = TGlobal_Library::instance())
         g->applyStyleSheet(lib->Default());
-    g->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     const auto coluna = [g](const char *campo, const char *titulo, int largura) {
         GridColumn *c = g->addColumn(QString::fromLatin1(campo), QString::fromUtf8(titulo));
         c->setObjectName(QStringLiteral("cxGridTransacaoDBTV") + QString::fromLatin1(campo));
@@ -97,12 +95,12 @@ TF_HistoricoTransacaoPagamentoCRM::TF_HistoricoTransacaoPagamentoCRM(QWidget *pa
         return c;
     };
     coluna("OPERACAO", "Operação", 170);
-    coluna("DATA", "Data", 120);
-    coluna("DATA_EVENTO", "Data Evento", 120);
-    coluna("VIGENCIA_AUTORIZACAO", "Vigência", 120);
-    coluna("VALOR", "Valor", 80);
+    coluna("DATA", "Data", 135);
+    coluna("DATA_EVENTO", "Data Evento", 135);
+    coluna("VIGENCIA_AUTORIZACAO", "Vigência", 135);
+    coluna("VALOR", "Valor", 90);
     coluna("STATUS", "Status", 100);
-    coluna("MOTIVO", "Motivo", 220);
+    coluna("MOTIVO", "Motivo", 260);
 
     // Motivo: the whole text in a read-only memo that drops down under the cell.
     d->memo = new QPlainTextEdit(this);
