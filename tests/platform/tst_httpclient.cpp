@@ -8,6 +8,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -160,6 +165,46 @@ private Q_SLOTS:
         r = platform::net::send(requestTo(fake, QStringLiteral("/fora")));
         QVERIFY(!r.answered);
         QVERIFY2(r.networkError.startsWith(QStringLiteral("Redirecionamento recusado.")), qPrintable(r.networkError));
+    }
+
+    void certificateNotTrustedIsRefused()
+    {
+        // A TLS server on the loopback with a self-signed certificate: the
+        // system's authorities do not vouch for it, so nothing is sent.
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("openssl is not installed");
+        QTemporaryDir dir;
+        QProcess make;
+        make.setWorkingDirectory(dir.path());
+        make.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem",
+                                               "-out", "cert.pem", "-days", "1", "-subj", "/CN=127.0.0.1"});
+        QVERIFY(make.waitForFinished(30000));
+        QCOMPARE(make.exitCode(), 0);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess server;
+        server.setWorkingDirectory(dir.path());
+        server.start(QStringLiteral("openssl"), {"s_server", "-accept", QString::number(port), "-cert", "cert.pem",
+                                                 "-key", "key.pem", "-www", "-quiet"});
+        QVERIFY(server.waitForStarted());
+        const auto listening = [port] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(200);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listening(), 10000);
+
+        HttpRequest r;
+        r.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port));
+        r.timeoutMs = 10000;
+        const HttpResponse response = platform::net::send(r);
+        server.kill();
+        server.waitForFinished();
+        QVERIFY(!response.answered);
+        QVERIFY2(response.networkError.startsWith(QStringLiteral("Falha na conexão segura (TLS)")),
+                 qPrintable(response.networkError));
     }
 
     void theWindowTakesNoInputWhileItWaits()
