@@ -213,7 +213,12 @@ struct TF_PesquisaGlobal_zt::Private
                     column = QStringLiteral("UPPER(") + column + u')';
                 else if (ui.RadioMinuscula->isChecked())
                     column = QStringLiteral("LOWER(") + column + u')';
-                bound = isPattern(op) ? likeValue(op, value) : value;
+                // Oracle's LIKE has no escape character; PostgreSQL's takes
+                // the backslash as one unless it is doubled.
+                QString pattern = value;
+                if (isPattern(op) && connection->dialect() == platform::data::Dialect::PostgreSQL)
+                    pattern.replace(u'\\', QStringLiteral("\\\\"));
+                bound = isPattern(op) ? likeValue(op, pattern) : value;
                 condition = column + u' ' + sqlOp + u" :" + kSearchBind;
             }
         }

@@ -6,6 +6,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -73,15 +74,7 @@ void TztDataControl::setButtonPostInsert(QAbstractButton *button, ClickHandler o
 
 void TztDataControl::guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-    } catch (const DatabaseError &e) {
-        platform::ui::showError(e.message(), m_window);
-    } catch (const platform::data::Abort &) {
-        // stopped quietly by the dataset's own handler
-    } catch (const std::exception &e) {
-        platform::ui::showError(QString::fromUtf8(e.what()), m_window);
-    }
+    platform::ui::runGuarded(m_window, work);
 }
 
 void TztDataControl::insertClick()

@@ -22,13 +22,15 @@ using platform::data::Query;
 
 namespace {
 
-// A result column as the outer query names it: plain upper-case names
-// unquoted (Oracle folds them to upper case, PostgreSQL to lower), any
-// other name (a caption) quoted exactly.
-QString columnRef(const QString &name)
+// A result column as the outer query names it. A name the statement gives
+// as a quoted alias ("UF", "Razão Social") is quoted exactly: PostgreSQL keeps
+// such a name as written, and an unquoted UF would be read as uf. Other plain
+// upper-case names stay unquoted (Oracle folds them to upper case,
+// PostgreSQL to lower); anything else is quoted.
+QString columnRef(const QString &name, const QString &statement)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
-    if (plain.match(name).hasMatch())
+    if (plain.match(name).hasMatch() && !TF_PesquisaGlobal_zt::captionsOf(statement).contains(name))
         return name;
     QString inner = name;
     inner.replace(u'"', QStringLiteral("\"\""));
@@ -196,7 +198,7 @@ bool TztPesquisa::VerificaCodigo()
     }
 
     Query check(m_options->Connection());
-    check.setSql(statement + QStringLiteral(" WHERE ") + columnRef(name) + QStringLiteral(" = :campo"));
+    check.setSql(statement + QStringLiteral(" WHERE ") + columnRef(name, statement) + QStringLiteral(" = :campo"));
     bindAll(check, m_options->Params());
     Param &campo = check.paramByName(QStringLiteral("campo"));
     bool found = false;

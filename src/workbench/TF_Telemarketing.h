@@ -55,6 +55,8 @@ private:
     void FormCloseQuery();
     void FormResize();
 
+    // The company chosen in the company box (the module's until it is filled).
+    qint64 empresaSelecionada() const;
     void CarregaParametroCallcenter();
     void abreParametroCRM(bool reopen);
     void AtualizaContadores();
@@ -73,11 +75,7 @@ private:
     void SelecionaDiaSemana(int dia);
     QDate DataDiaSemana(int dia) const;
     void diaClick(int dia);
-    void diaMouseDown(int dia);
-    void diaMouseMove(int dia, bool dentro);
-    void pintaDia(int dia, bool selecionado, int quantidade);
     void btnSemanaClick(bool proxima);
-    void TimerControlaClickTimer();
     void ComboBoxPesquisaChange();
     void Edit2Change();
     void btnLimparPesquisaClick();

@@ -135,6 +135,10 @@ private Q_SLOTS:
     void numberColumnContainingFindsTheNumber();
     void caseOfTheSearch_data();
     void caseOfTheSearch();
+    void codeColumnWithACapitalCaption_data();
+    void codeColumnWithACapitalCaption();
+    void backslashIsAPlainCharacter_data();
+    void backslashIsAPlainCharacter();
     void dataBoundCodeBoxGetsTheField();
     void pagedGridIsSortedByTheDatabase();
     void gridInMemoryFiltersByColumnAndSortsItself();
@@ -152,13 +156,15 @@ private:
 
 void TestLookup::initTestCase()
 {
-    // The demo company (for the pictures), and two states of our own.
+    // The demo company (for the pictures), and three states of our own.
     m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
     m_db->exec(QStringLiteral(
-        "INSERT INTO zenta_mat.estado (uf, nome) VALUES ('ZZ', 'Estado Teste'), ('ZY', 'Outro Estado');"
+        "INSERT INTO zenta_mat.estado (uf, nome) VALUES ('ZZ', 'Estado Teste'), ('ZY', 'Outro Estado'),"
+        " ('ZX', 'Terceiro Estado');"
         "INSERT INTO zenta_fin.cidade (codigo_cidade, descricao, uf) VALUES (312, 'SANTOS', 'ZZ'),"
         " (3112, 'CAMPINAS', 'ZZ'), (31200, 'CAMPOS DO JORDAO', 'ZZ'), (305, 'CAMPO LIMPO PAULISTA', 'ZZ'),"
-        " (307, 'RIO DE JANEIRO', 'ZY'), (308, 'Serra Negra', 'ZY'), (309, 'SERRANA', 'ZY')"));
+        " (307, 'RIO DE JANEIRO', 'ZY'), (308, 'Serra Negra', 'ZY'), (309, 'SERRANA', 'ZY'),"
+        " (310, 'BARRA\\MANSA', 'ZX'), (311, 'BARRAMANSA', 'ZX')"));
     const testsupport::Login login = m_db->createLogin();
     const QByteArray parameters = m_db->hostParameters(login).toLocal8Bit();
     DBSyncXE(nullptr, nullptr, parameters.constData());
@@ -429,6 +435,63 @@ void TestLookup::caseOfTheSearch()
     QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
     QCOMPARE(found, cities);
     QCOMPARE(footer, QString::number(cities.size()));
+}
+
+void TestLookup::codeColumnWithACapitalCaption_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("existing state") << "ZY" << "Outro Estado" << QStringList{};
+    QTest::newRow("unknown state") << "XX" << "Estado Não Encontrado" << QStringList{"Estado Não Encontrado"};
+}
+
+void TestLookup::codeColumnWithACapitalCaption()
+{
+    // The code column is a quoted alias in capitals: on PostgreSQL it is
+    // named UF exactly, not uf.
+    QFETCH(QString, typed);
+    QFETCH(QString, label);
+    QFETCH(QStringList, messages);
+    Window w;
+    TVarnel *o = w.ztPesquisa1->VarnelOptions();
+    o->setSQL(QStringList{QStringLiteral("SELECT E.UF \"UF\", E.NOME \"Estado\" FROM ZENTA_MAT.ESTADO E")});
+    o->MsgNotFound = QStringLiteral("Estado Não Encontrado");
+    w.ztPesquisa1->OnParam = nullptr;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.edtCidade->setFocus();
+    QTest::keyClicks(w.edtCidade, typed);
+    QTest::keyClick(w.edtCidade, Qt::Key_Tab);
+    QCOMPARE(m_messages, messages);
+    QCOMPARE(w.lblCidade->text(), label);
+}
+
+void TestLookup::backslashIsAPlainCharacter_data()
+{
+    QTest::addColumn<int>("packetRecords");
+    QTest::newRow("in memory") << -1;
+    QTest::newRow("in the database") << 50;
+}
+
+void TestLookup::backslashIsAPlainCharacter()
+{
+    // As on Oracle, a backslash in the search text is the character itself.
+    QFETCH(int, packetRecords);
+    Window w(packetRecords, QStringLiteral("ZX"));
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QStringList found;
+    platform::ui::setModalObserver([&](QWidget *window) {
+        QVERIFY(activate(window));
+        Dialog dlg(window);
+        dlg.operador->setCurrentIndex(2); // Contendo
+        QTest::keyClicks(dlg.search, QStringLiteral("A\\M"));
+        QTest::keyClick(dlg.search, Qt::Key_Return);
+        found = dlg.column(1);
+        dlg.click("B_Cancela");
+    });
+    QTest::mouseClick(w.ztPesquisa1, Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(found, QStringList{QStringLiteral("BARRA\\MANSA")});
 }
 
 void TestLookup::dataBoundCodeBoxGetsTheField()

@@ -72,6 +72,7 @@ void Panel::setBevel(Bevel bevel)
 
 void Panel::setHandCursor(bool on)
 {
+    m_handCursor = on;
     if (on)
         setCursor(Qt::PointingHandCursor);
     else

@@ -13,6 +13,8 @@ namespace platform::ui {
 class SpeedButton : public QToolButton
 {
     Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(QString hint READ hint WRITE setHint)
 public:
     explicit SpeedButton(QWidget *parent = nullptr);
     SpeedButton(const QString &objectName, const QString &caption, const QString &hint, const QIcon &glyph,
@@ -31,8 +33,16 @@ public:
 class Panel : public QFrame
 {
     Q_OBJECT
+    // Set in Designer forms: the look of a panel lives in the window's .ui.
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(Bevel bevel READ bevel WRITE setBevel)
+    Q_PROPERTY(bool handCursor READ handCursor WRITE setHandCursor)
 public:
     enum class Bevel { None, Raised, Lowered };
+    Q_ENUM(Bevel)
 
     explicit Panel(QWidget *parent = nullptr);
 
@@ -51,6 +61,7 @@ public:
 
     // A hand cursor over the panel and its children.
     void setHandCursor(bool on);
+    bool handCursor() const { return m_handCursor; }
 
     QSize sizeHint() const override;
 
@@ -72,6 +83,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignCenter;
     Bevel m_bevel = Bevel::None;
     bool m_pressed = false;
+    bool m_handCursor = false;
 };
 
 // Tabbed pages found by name: each page is a widget whose objectName is the

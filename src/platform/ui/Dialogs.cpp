@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
+#include <QGuiApplication>
 
 namespace platform::ui {
 
@@ -101,6 +103,21 @@ void beep()
 void setBeepHandler(std::function<void()> handler)
 {
     g_beepHandler = std::move(handler);
+}
+
+void showNonModal(QWidget *window)
+{
+    window->show();
+    window->raise();
+    QWindow *modal = QGuiApplication::modalWindow();
+    QWindow *own = window->windowHandle();
+    if (!modal || !own || own == modal || own->isAncestorOf(modal, QWindow::IncludeTransients))
+        return;
+    // Qt lets a window take input under an application-modal window only
+    // when it descends from it; the owner (the workbench, behind the modal
+    // window) would keep it blocked. Qt sets the transient parent back to
+    // the owner's window the next time the window is shown.
+    own->setTransientParent(modal);
 }
 
 void setModalObserver(ModalObserver observer)

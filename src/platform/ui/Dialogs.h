@@ -45,6 +45,12 @@ void setBeepHandler(std::function<void()> handler);
 // QDialog result for dialogs, 0 for other windows. The window stays alive.
 int showModal(QWidget *window);
 
+// Shows a window non-modally. While a modal window is up (the service
+// window, say) the window shown from it takes input, whoever owns it: it
+// becomes a transient child of the modal window for as long as it is shown.
+// The windows behind the modal window stay blocked.
+void showNonModal(QWidget *window);
+
 // Tests: called once each modal window is shown and its loop runs; the
 // observer may act on the window and must close it (or arrange for it).
 using ModalObserver = std::function<void(QWidget *)>;
