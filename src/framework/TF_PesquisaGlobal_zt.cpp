@@ -216,7 +216,8 @@ struct TF_PesquisaGlobal_zt::Private
                 // Oracle's LIKE has no escape character; PostgreSQL's takes
                 // the backslash as one unless it is doubled.
                 QString pattern = value;
-                if (isPattern(op) && connection->dialect() == platform::data::Dialect::PostgreSQL)
+                const platform::data::Connection *server = qryPesquisa->connection();
+                if (isPattern(op) && server && server->dialect() == platform::data::Dialect::PostgreSQL)
                     pattern.replace(u'\\', QStringLiteral("\\\\"));
                 bound = isPattern(op) ? likeValue(op, pattern) : value;
                 condition = column + u' ' + sqlOp + u" :" + kSearchBind;
