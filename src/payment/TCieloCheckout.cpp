@@ -2,6 +2,7 @@
 
 #include "payment/TVarnelCheckoutConn.h"
 #include "platform/Clock.h"
+#include "platform/Decimal.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
@@ -129,21 +130,11 @@ const QString NotificacaoLink = QStringLiteral(
 
 } // namespace sql
 
-// Units of 10^-places of a value, from its shortest decimal text and
-// rounded half away from zero (cents of an amount, grams of a weight in kg).
+// Units of 10^-places of a value, rounded half away from zero: cents of an
+// amount, grams of a weight in kilograms.
 qint64 scaled(double value, int places)
 {
-    const QString text = QString::number(value, 'f', 12);
-    const bool negative = text.startsWith(u'-');
-    const QString digits = negative ? text.mid(1) : text;
-    const qsizetype point = digits.indexOf(u'.');
-    const QString whole = point < 0 ? digits : digits.left(point);
-    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    fraction = fraction.leftJustified(places + 1, u'0');
-    qint64 units = QString(whole + fraction.left(places)).toLongLong();
-    if (fraction.at(places) >= u'5')
-        ++units;
-    return negative ? -units : units;
+    return platform::Decimal::fromDouble(value).scaledTo(places);
 }
 
 // The order as the payment link sees it.
@@ -221,7 +212,7 @@ QDateTime isoSemConversao(const QString &text)
 
 QVariant valorEmReais(qint64 cents)
 {
-    return double(cents) / 100.0;
+    return platform::Decimal::fromCents(cents).toDouble();
 }
 
 // One history row of the order.

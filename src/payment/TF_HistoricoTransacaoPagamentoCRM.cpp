@@ -3,9 +3,9 @@
 #include "connection/TGlobal_Library.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
 
 #include "ui_TF_HistoricoTransacaoPagamentoCRM.h"
@@ -113,7 +113,7 @@ TF_HistoricoTransacaoPagamentoCRM::TF_HistoricoTransacaoPagamentoCRM(QWidget *pa
     connect(g, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         GridColumn *c = d->grid->columnForSection(index.column());
         if (c && c->fieldName() == u"MOTIVO")
-            abreMotivo();
+            platform::ui::runGuarded(this, [this] { abreMotivo(); });
     });
 }
 
@@ -128,13 +128,11 @@ void TF_HistoricoTransacaoPagamentoCRM::FormShow(QObject *Sender)
 {
     TCF_Single_Form7::FormShow(Sender);
     Query &q = *d->Q_HistoricoTransacaoPagamento;
-    try {
+    platform::ui::runGuarded(this, [&] {
         q.close();
         q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(d->VSequencialPedido);
         q.open();
-    } catch (const platform::data::DatabaseError &e) {
-        platform::ui::showError(e.message(), this);
-    }
+    });
 }
 
 bool TF_HistoricoTransacaoPagamentoCRM::eventFilter(QObject *watched, QEvent *event)
@@ -150,7 +148,7 @@ bool TF_HistoricoTransacaoPagamentoCRM::eventFilter(QObject *watched, QEvent *ev
         if (watched == d->grid && dropDown) {
             GridColumn *c = d->grid->currentColumn();
             if (c && c->fieldName() == u"MOTIVO") {
-                abreMotivo();
+                platform::ui::runGuarded(this, [this] { abreMotivo(); });
                 return true;
             }
         }
