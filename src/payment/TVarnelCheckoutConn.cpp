@@ -6,10 +6,9 @@
 #include "platform/LocaleFormats.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Connection.h"
+#include "platform/data/DataSetDeclaration.h"
 #include "platform/data/DatabaseError.h"
-#include "platform/data/Provider.h"
 #include "platform/data/Query.h"
-#include "platform/data/UpdateFlags.h"
 #include "platform/net/HttpClient.h"
 
 #include <QAtomicInt>
@@ -21,7 +20,8 @@ using platform::data::ClientDataSet;
 using platform::data::Connection;
 using platform::data::DatabaseError;
 using platform::data::DataSet;
-using platform::data::Provider;
+using platform::data::DataSetDeclaration;
+using platform::data::DeclaredDataSet;
 using platform::data::Query;
 using platform::data::UpdateMode;
 using platform::net::HttpMethod;
@@ -344,23 +344,34 @@ void TVarnelCheckoutConn::writeLog(const QString &AIdAPI, const QString &ARecurs
                                    int statusCode, const QString &metodoLog, const QString &jsonEnvio,
                                    const QString &resposta)
 {
-    Query qRecurso(&FDConnection());
-    Provider pRecurso(&qRecurso);
-    ClientDataSet TIntegracaoRecurso;
-    Query qLog(&FDConnection());
-    Provider pLog(&qLog);
-    ClientDataSet TIntegracaoLog;
+    if (ARecurso.trimmed().isEmpty())
+        return; // no resource, no log (the token request)
+    // Both cached queries apply their change after every post.
+    const auto cached = [](const char *name, const QString &sql, const char *table, const char *key) {
+        DataSetDeclaration decl;
+        decl.name = QString::fromLatin1(name);
+        decl.sql = sql;
+        decl.table = QString::fromLatin1(table);
+        decl.updateMode = UpdateMode::WhereKeyOnly;
+        decl.readOnly = false;
+        decl.keyFields = {QString::fromLatin1(key)};
+        return decl;
+    };
+    QObject owner;
+    const DeclaredDataSet recurso = platform::data::declare(
+        &owner, cached("IntegracaoRecurso", sql::TIntegracaoRecurso, "zenta_mat.integracao_recurso", "ID_INTEGRACAO_RECURSO"),
+        &FDConnection());
+    const DeclaredDataSet log = platform::data::declare(
+        &owner, cached("IntegracaoLog", sql::TIntegracaoLog, "zenta_mat.integracao_log", "ID_INTEGRACAO_LOG"), &FDConnection());
+    ClientDataSet &TIntegracaoRecurso = *recurso.dataSet;
+    ClientDataSet &TIntegracaoLog = *log.dataSet;
+    for (ClientDataSet *ds : {&TIntegracaoRecurso, &TIntegracaoLog})
+        ds->AfterPost = [](DataSet &d) { static_cast<ClientDataSet &>(d).applyUpdates(-1); };
     try {
-        qRecurso.setSql(sql::TIntegracaoRecurso);
-        qRecurso.AfterOpen = [](DataSet &q) { platform::data::SetFlagKey(q, {QStringLiteral("ID_INTEGRACAO_RECURSO")}); };
-        pRecurso.setUpdateMode(UpdateMode::WhereKeyOnly);
-        pRecurso.setUpdateTableName(QStringLiteral("zenta_mat.integracao_recurso"));
-        TIntegracaoRecurso.setProvider(&pRecurso);
-        TIntegracaoRecurso.AfterPost = [](DataSet &ds) { static_cast<ClientDataSet &>(ds).applyUpdates(-1); };
         TIntegracaoRecurso.paramByName(QStringLiteral("NOME_RECURSO")).setAsString(ARecurso);
         TIntegracaoRecurso.paramByName(QStringLiteral("ID_INTEGRACAO_API")).setAsString(AIdAPI);
         TIntegracaoRecurso.open();
-        if (ARecurso.trimmed().isEmpty() || TIntegracaoRecurso.isEmpty()) {
+        if (TIntegracaoRecurso.isEmpty()) {
             TIntegracaoRecurso.close();
             return;
         }
@@ -369,12 +380,6 @@ void TVarnelCheckoutConn::writeLog(const QString &AIdAPI, const QString &ARecurs
         const QString agora = timestampText(platform::Clock::now());
 
         const double idLog = RetornaSequencial(QStringLiteral("zenta_mat.sq_integracao_log"));
-        qLog.setSql(sql::TIntegracaoLog);
-        qLog.AfterOpen = [](DataSet &q) { platform::data::SetFlagKey(q, {QStringLiteral("ID_INTEGRACAO_LOG")}); };
-        pLog.setUpdateMode(UpdateMode::WhereKeyOnly);
-        pLog.setUpdateTableName(QStringLiteral("zenta_mat.integracao_log"));
-        TIntegracaoLog.setProvider(&pLog);
-        TIntegracaoLog.AfterPost = [](DataSet &ds) { static_cast<ClientDataSet &>(ds).applyUpdates(-1); };
         TIntegracaoLog.paramByName(QStringLiteral("ID_INTEGRACAO_LOG")).setAsFloat(idLog);
         TIntegracaoLog.open();
         TIntegracaoLog.append();
