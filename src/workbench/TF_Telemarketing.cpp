@@ -39,43 +39,43 @@ using namespace platform::ui;
 
 namespace {
 
-const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 // A day no queue row carries: the grid stays empty until a day is chosen.
-const QDate kDiaNenhum(1800, 1, 1);
-const QDate kDiaNenhumContadores(1900, 1, 1);
+const QDate kNoDay(1800, 1, 1);
+const QDate kNoDayForCounters(1900, 1, 1);
 
-const QColor kVerde(0, 98, 0);
-const QColor kRoxo(128, 0, 255);
-const QColor kOuro(192, 150, 1);
+const QColor kGreen(0, 98, 0);
+const QColor kPurple(128, 0, 255);
+const QColor kGold(192, 150, 1);
 
 // The service start and the customer profile follow the queue's rows once
 // their windows are part of the module; until then their buttons stay off.
-constexpr bool kAcoesDeAtendimento = false;
+constexpr bool kServiceActionsBuilt = false;
 
 // Search fields, in the order of the selector.
-enum CampoPesquisa { pqCodigo, pqCnpj, pqNomeFantasia, pqRazaoSocial, pqAgenteUltimaCompra, pqCidade, pqData };
+enum SearchField { sfCode, sfCnpj, sfTradeName, sfCompanyName, sfLastPurchaseAgent, sfCity, sfDate };
 
 // The queue grid: its bands and its columns, in order.
-struct BandaFila
+struct QueueBand
 {
-    const char *titulo;
-    int largura; // -1: the columns' widths
+    const char *caption;
+    int width; // -1: the columns' widths
 };
-const BandaFila kBandasFila[] = {
+const QueueBand kQueueBands[] = {
     {"", 24}, {"Agendamento", -1}, {"Atendimento", -1}, {"", -1}, {"Última Compra", -1}, {"", -1},
 };
 
-struct ColunaFila
+struct QueueColumn
 {
-    const char *campo;
-    const char *titulo;
-    int banda;
-    int largura;
-    const char *formato = nullptr;
-    bool visivel = true;
-    bool contagem = false; // the footer counts the rows
+    const char *field;
+    const char *caption;
+    int band;
+    int width;
+    const char *format = nullptr;
+    bool visible = true;
+    bool counted = false; // the footer counts the rows
 };
-const ColunaFila kColunasFila[] = {
+const QueueColumn kQueueColumns[] = {
     {"LEGENDA", "", 0, 24},
     {"DATA_AGENDA", "Data", 1, 80, "dd/mm/yyyy"},
     {"HORA_AGENDA", "Hora", 1, 50},
@@ -100,7 +100,7 @@ const ColunaFila kColunasFila[] = {
 };
 
 
-QIcon iconeLegenda(const QColor &cor, const QString &letra)
+QIcon legendIcon(const QColor &cor, const QString &letra)
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
@@ -119,7 +119,7 @@ QIcon iconeLegenda(const QColor &cor, const QString &letra)
     return QIcon(pm);
 }
 
-QPixmap bolinha(const QColor &cor)
+QPixmap colourDot(const QColor &cor)
 {
     QPixmap pm(14, 14);
     pm.fill(Qt::transparent);
@@ -159,15 +159,15 @@ struct TF_Telemarketing::Private
     int diaSemanaAtual = 1;
     QDate V_DataInicioSemana;
     int V_SemanaSelecionada = 1;
-    int ultimaCargaMeusClientes = -1; // MEUS_CLIENTES of the last load, -1 before the first
-    int colTipo = -1;
-    int colStatus = -1;
+    int lastLoadOwnCustomers = -1; // MEUS_CLIENTES of the last load, -1 before the first
+    int typeColumn = -1;
+    int statusColumn = -1;
     bool fechado = false;
 
     ClientDataSet *CDS_Telemarketing() const { return telemarketing.dataSet; }
     ClientDataSet *CDS_Empresa() const { return empresa.dataSet; }
-    GridView *grade() const { return ui.cxGrid2DBBandedTableView1; }
-    WeekStrip *faixa() const { return ui.Panel22; }
+    GridView *queueGrid() const { return ui.cxGrid2DBBandedTableView1; }
+    WeekStrip *weekStrip() const { return ui.Panel22; }
 };
 
 // ===========================================================================
@@ -209,8 +209,8 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
         .sourceAutoEdit = false,
         .afterOpen = [this](DataSet &ds) {
             // CDS_TelemarketingAfterOpen
-            d->colTipo = ds.findField(QStringLiteral("TIPO")) ? ds.findField(QStringLiteral("TIPO"))->index() : -1;
-            d->colStatus = ds.findField(QStringLiteral("STATUS")) ? ds.findField(QStringLiteral("STATUS"))->index() : -1;
+            d->typeColumn = ds.findField(QStringLiteral("TIPO")) ? ds.findField(QStringLiteral("TIPO"))->index() : -1;
+            d->statusColumn = ds.findField(QStringLiteral("STATUS")) ? ds.findField(QStringLiteral("STATUS"))->index() : -1;
             d->B_Iniciar->setEnabled(false); // enabled with the service start, once it is there
         },
     });
@@ -283,18 +283,18 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
             AtualizaVendasHoje();
         });
     });
-    connect(ui.ckbMeusClientes, &QCheckBox::clicked, this, [this] { runGuarded(this, [this] { ckbEscopoClick(false); }); });
-    connect(ui.ckbTodosClientes, &QCheckBox::clicked, this, [this] { runGuarded(this, [this] { ckbEscopoClick(true); }); });
+    connect(ui.ckbMeusClientes, &QCheckBox::clicked, this, [this] { runGuarded(this, [this] { scopeBoxClicked(false); }); });
+    connect(ui.ckbTodosClientes, &QCheckBox::clicked, this, [this] { runGuarded(this, [this] { scopeBoxClicked(true); }); });
     for (QCheckBox *c : {ui.ckbAgendados, ui.ckbAtrasados, ui.ckbSemAgenda, ui.ckbVendas, ui.ckbSemVendas})
-        connect(c, &QCheckBox::clicked, this, [this, c] { runGuarded(this, [this, c] { ckbFiltroClick(c); }); });
+        connect(c, &QCheckBox::clicked, this, [this, c] { runGuarded(this, [this, c] { filterBoxClicked(c); }); });
 
     // search bar: field selector, then the strip or the search box
     connect(ui.ComboBoxPesquisa, &QComboBox::activated, this,
             [this](int) { runGuarded(this, [this] { ComboBoxPesquisaChange(); }); });
     ui.Panel22->attachParts();
-    connect(ui.Panel22, &WeekStrip::dayClicked, this, [this](int k) { runGuarded(this, [this, k] { diaClick(k); }); });
+    connect(ui.Panel22, &WeekStrip::dayClicked, this, [this](int k) { runGuarded(this, [this, k] { dayClicked(k); }); });
     connect(ui.Panel22, &WeekStrip::weekStepClicked, this,
-            [this](bool proxima) { runGuarded(this, [this, proxima] { btnSemanaClick(proxima); }); });
+            [this](bool proxima) { runGuarded(this, [this, proxima] { weekButtonClicked(proxima); }); });
 
     ui.btnLimparPesquisa->setGlyph(glyph(QStringLiteral("Cancela")));
     ui.SpBVoltar->setGlyph(glyph(QStringLiteral("Sair")));
@@ -314,7 +314,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     connect(ui.SpBVoltar, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { SpBVoltarClick(); }); });
 
     // the queue: the panel behind the grid shows the waiting text while loading
-    GridView *g = d->grade();
+    GridView *g = d->queueGrid();
     g->setFont(form->font());
     g->setModel(d->modelTelemarketing);
     g->setReadOnly(true);
@@ -322,25 +322,25 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     if (TGlobal_Library *lib = TGlobal_Library::instance())
         g->applyStyleSheet(lib->Default2());
     g->filter()->setCaseInsensitive(true);
-    for (const BandaFila &banda : kBandasFila)
-        g->addBand(QString::fromUtf8(banda.titulo), banda.largura);
-    for (const ColunaFila &c : kColunasFila) {
-        GridColumn *coluna = g->addColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.banda);
-        coluna->setObjectName(QStringLiteral("col") + QString::fromLatin1(c.campo));
-        coluna->setWidth(c.largura);
-        if (c.formato)
-            coluna->setDisplayFormat(QString::fromLatin1(c.formato));
-        coluna->setVisible(c.visivel);
-        if (c.contagem)
-            coluna->setSummary(SummaryKind::Count, QStringLiteral("0"));
+    for (const QueueBand &band : kQueueBands)
+        g->addBand(QString::fromUtf8(band.caption), band.width);
+    for (const QueueColumn &c : kQueueColumns) {
+        GridColumn *column = g->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.band);
+        column->setObjectName(QStringLiteral("col") + QString::fromLatin1(c.field));
+        column->setWidth(c.width);
+        if (c.format)
+            column->setDisplayFormat(QString::fromLatin1(c.format));
+        column->setVisible(c.visible);
+        if (c.counted)
+            column->setSummary(SummaryKind::Count, QStringLiteral("0"));
     }
     g->column(QStringLiteral("LEGENDA"))->setImages({
-        {QStringLiteral("VR"), iconeLegenda(Qt::blue, QStringLiteral("V"))},
-        {QStringLiteral("SV"), iconeLegenda(kOuro, QStringLiteral("S"))},
-        {QStringLiteral("AT"), iconeLegenda(kRoxo, QStringLiteral("!"))},
-        {QStringLiteral("AG"), iconeLegenda(kVerde, QStringLiteral("A"))},
-        {QStringLiteral("BL"), iconeLegenda(Qt::red, QStringLiteral("B"))},
-        {QStringLiteral("NH"), iconeLegenda(Qt::darkGray, QStringLiteral("-"))},
+        {QStringLiteral("VR"), legendIcon(Qt::blue, QStringLiteral("V"))},
+        {QStringLiteral("SV"), legendIcon(kGold, QStringLiteral("S"))},
+        {QStringLiteral("AT"), legendIcon(kPurple, QStringLiteral("!"))},
+        {QStringLiteral("AG"), legendIcon(kGreen, QStringLiteral("A"))},
+        {QStringLiteral("BL"), legendIcon(Qt::red, QStringLiteral("B"))},
+        {QStringLiteral("NH"), legendIcon(Qt::darkGray, QStringLiteral("-"))},
     });
     g->setFooterVisible(true);
     GridStyle cabecalho;
@@ -351,36 +351,36 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     cabecalho.font.setBold(true);
     g->setBandHeaderStyle(1, cabecalho);
     g->setBandHeaderStyle(4, cabecalho);
-    aplicaEscopoClientes();
+    applyCustomerScope();
     g->setCustomDrawCell([this](int row, const QString &, CellStyle &style) {
         // cxGrid2DBBandedTableView1CustomDrawCell (the selected row keeps the grid's selection colours)
         DataSet *ds = d->CDS_Telemarketing();
-        if (d->colTipo < 0 || row < 0 || row >= ds->recordCount())
+        if (d->typeColumn < 0 || row < 0 || row >= ds->recordCount())
             return;
-        const QString tipo = ds->value(row, d->colTipo).toString();
+        const QString tipo = ds->value(row, d->typeColumn).toString();
         if (tipo == u"A" || tipo == u"C")
-            style.textColor = kVerde;
+            style.textColor = kGreen;
         else if (tipo == u"B")
-            style.textColor = kRoxo;
+            style.textColor = kPurple;
         else if (tipo == u"L")
-            style.textColor = kOuro;
+            style.textColor = kGold;
         else if (tipo == u"M")
             style.textColor = Qt::blue;
         else
             style.textColor = Qt::black;
-        if (tipo != u"L" && tipo != u"M" && d->colStatus >= 0
-            && ds->value(row, d->colStatus).toString() == u"Bloqueado")
+        if (tipo != u"L" && tipo != u"M" && d->statusColumn >= 0
+            && ds->value(row, d->statusColumn).toString() == u"Bloqueado")
             style.textColor = Qt::red;
     });
 
     // the legend under the grid
     const std::pair<QLabel *, QColor> legendas[] = {
-        {ui.lblLegendaAtrasadoCor, kRoxo},   {ui.lblLegendaAgendadosCor, kVerde},
-        {ui.lblLegendaVendaCor, Qt::blue},   {ui.lblLegendaAtendimentoCor, kOuro},
+        {ui.lblLegendaAtrasadoCor, kPurple},   {ui.lblLegendaAgendadosCor, kGreen},
+        {ui.lblLegendaVendaCor, Qt::blue},   {ui.lblLegendaAtendimentoCor, kGold},
         {ui.lblLegendaBloqueadosCor, Qt::red},
     };
     for (const auto &[circulo, cor] : legendas)
-        circulo->setPixmap(bolinha(cor));
+        circulo->setPixmap(colourDot(cor));
 
     // the selected row of the queue
     connect(g, &GridView::currentRowChanged, this, [this](int row) {
@@ -404,10 +404,10 @@ void TF_Telemarketing::FormShow(QObject *Sender)
 {
     TCF_Single_Form7::FormShow(Sender);
     d->fechado = false;
-    runGuarded(this, [this] { preparaExibicao(); });
+    runGuarded(this, [this] { prepareShow(); });
 }
 
-void TF_Telemarketing::preparaExibicao()
+void TF_Telemarketing::prepareShow()
 {
     // credit requests
     d->Q_ValidaUsuario->close();
@@ -423,7 +423,7 @@ void TF_Telemarketing::preparaExibicao()
     d->Q_ValidaUsuario->close();
 
     d->ui.ckbMeusClientes->setChecked(true);
-    ckbEscopoClick(false);
+    scopeBoxClicked(false);
 
     d->dataAtual = RetornaDataServidor().date();
     d->diaSemanaAtual = WeekStrip::weekdayOf(d->dataAtual);
@@ -442,7 +442,7 @@ void TF_Telemarketing::preparaExibicao()
     if (d->ui.DBLookupComboBox1->currentIndex() >= 0)
         d->CDS_Empresa()->locate(QStringLiteral("CODIGO_EMPRESA"), d->ui.DBLookupComboBox1->currentData());
 
-    d->ui.ComboBoxPesquisa->setCurrentIndex(pqData);
+    d->ui.ComboBoxPesquisa->setCurrentIndex(sfDate);
     d->ui.Panel22->setVisible(true);
     d->ui.pnlPequisa->setVisible(false);
     CarregaParametroCallcenter();
@@ -467,8 +467,8 @@ void TF_Telemarketing::preparaExibicao()
     MontaSemana(Semana::Atual);
 
     AtualizaClientes();
-    d->grade()->setBandWidth(0, 24);
-    if (GridColumn *c = d->grade()->column(QStringLiteral("LEGENDA")))
+    d->queueGrid()->setBandWidth(0, 24);
+    if (GridColumn *c = d->queueGrid()->column(QStringLiteral("LEGENDA")))
         c->setWidth(24);
     d->V_SemanaSelecionada = d->diaSemanaAtual;
     FormResize();
@@ -520,7 +520,7 @@ void TF_Telemarketing::FormResize()
 // ===========================================================================
 // Company and call-centre parameters
 
-qint64 TF_Telemarketing::empresaSelecionada() const
+qint64 TF_Telemarketing::chosenCompany() const
 {
     // The company box shows the companies' dataset; its cursor is the
     // company chosen. Before the companies are read, the module's company.
@@ -530,18 +530,18 @@ qint64 TF_Telemarketing::empresaSelecionada() const
     return RetornaEmpresa().toLongLong();
 }
 
-void TF_Telemarketing::abreParametroCRM(bool reabrir)
+void TF_Telemarketing::openCrmParameters(bool reabrir)
 {
     if (d->Q_parametroCRM->active() && !reabrir)
         return;
     d->Q_parametroCRM->close();
-    d->Q_parametroCRM->paramByName(QStringLiteral("p_codigo_empresa")).setAsInteger(empresaSelecionada());
+    d->Q_parametroCRM->paramByName(QStringLiteral("p_codigo_empresa")).setAsInteger(chosenCompany());
     d->Q_parametroCRM->open();
 }
 
 QString TF_Telemarketing::ParametroCallcenterTipoVisualizacao()
 {
-    abreParametroCRM(false);
+    openCrmParameters(false);
     if (d->Q_parametroCRM->isEmpty())
         return QStringLiteral("T");
     return d->Q_parametroCRM->fieldByName(QStringLiteral("TIPO_VISUALIZACAO")).asString();
@@ -549,7 +549,7 @@ QString TF_Telemarketing::ParametroCallcenterTipoVisualizacao()
 
 int TF_Telemarketing::permiteFinalizarVendaSemFecharPedido()
 {
-    abreParametroCRM(false);
+    openCrmParameters(false);
     if (d->Q_parametroCRM->isEmpty())
         return 0;
     return d->Q_parametroCRM->fieldByName(QStringLiteral("PERMITIR_SALVAR_PED_SEM_FECHAR")).asInteger();
@@ -557,7 +557,7 @@ int TF_Telemarketing::permiteFinalizarVendaSemFecharPedido()
 
 int TF_Telemarketing::F_Busca_Ocorrencia_Cancelamento()
 {
-    abreParametroCRM(false);
+    openCrmParameters(false);
     if (d->Q_parametroCRM->isEmpty())
         return 0;
     return d->Q_parametroCRM->fieldByName(QStringLiteral("ID_TIPO_OCORRENCIACANCELAMENTO")).asInteger();
@@ -565,7 +565,7 @@ int TF_Telemarketing::F_Busca_Ocorrencia_Cancelamento()
 
 void TF_Telemarketing::CarregaParametroCallcenter()
 {
-    abreParametroCRM(true);
+    openCrmParameters(true);
     const int todos = d->Q_parametroCRM->isEmpty()
                           ? 0
                           : d->Q_parametroCRM->fieldByName(QStringLiteral("VISUALIZAR_TODOS_CLIENTES")).asInteger();
@@ -575,7 +575,7 @@ void TF_Telemarketing::CarregaParametroCallcenter()
     } else {
         if (d->ui.ckbTodosClientes->isChecked()) {
             d->ui.ckbTodosClientes->setChecked(false);
-            ckbEscopoClick(true);
+            scopeBoxClicked(true);
         }
         d->ui.ckbTodosClientes->setVisible(false);
         d->ui.ckbMeusClientes->setEnabled(false);
@@ -584,14 +584,14 @@ void TF_Telemarketing::CarregaParametroCallcenter()
 
 void TF_Telemarketing::AjustaColunaNomeCliente(int indice)
 {
-    GridColumn *fantasia = d->grade()->column(QStringLiteral("NOME_FANTASIA"));
-    GridColumn *razao = d->grade()->column(QStringLiteral("RAZAO_SOCIAL"));
+    GridColumn *fantasia = d->queueGrid()->column(QStringLiteral("NOME_FANTASIA"));
+    GridColumn *razao = d->queueGrid()->column(QStringLiteral("RAZAO_SOCIAL"));
     if (!fantasia || !razao)
         return;
     bool mostraFantasia;
-    if (indice == pqNomeFantasia) {
+    if (indice == sfTradeName) {
         mostraFantasia = true;
-    } else if (indice == pqRazaoSocial) {
+    } else if (indice == sfCompanyName) {
         mostraFantasia = false;
     } else {
         QString tipo = QStringLiteral("F");
@@ -608,7 +608,7 @@ void TF_Telemarketing::AjustaColunaNomeCliente(int indice)
 
 void TF_Telemarketing::AtualizaClientes()
 {
-    QDate segunda = d->faixa()->dateOf(2);
+    QDate segunda = d->weekStrip()->dateOf(2);
     if (!segunda.isValid())
         segunda = d->dataAtual;
     d->V_DataInicioSemana = segunda;
@@ -621,47 +621,47 @@ void TF_Telemarketing::AtualizaClientes()
     cds->paramByName(QStringLiteral("P_DATA_INICIO_SEMANA")).setAsDate(d->V_DataInicioSemana);
 
     // the grid steps aside while loading: the panel behind it shows the waiting text
-    d->grade()->hide();
+    d->queueGrid()->hide();
     d->ui.pnlClientes->repaint();
     // one refresh of the grid for the whole reload
     cds->disableControls();
     try {
         cds->open();
-        d->ultimaCargaMeusClientes = meus;
+        d->lastLoadOwnCustomers = meus;
         cds->setFiltered(false);
     } catch (...) {
         cds->enableControls();
-        d->grade()->show();
+        d->queueGrid()->show();
         throw;
     }
 
     const bool temLinhas = !cds->isEmpty();
-    d->B_Perfil->setEnabled(kAcoesDeAtendimento && temLinhas);
-    d->B_Iniciar->setEnabled(kAcoesDeAtendimento && temLinhas);
-    aplicaEscopoClientes();
+    d->B_Perfil->setEnabled(kServiceActionsBuilt && temLinhas);
+    d->B_Iniciar->setEnabled(kServiceActionsBuilt && temLinhas);
+    applyCustomerScope();
     if (d->ui.ckbMeusClientes->isChecked())
-        d->grade()->filter()->clear();
+        d->queueGrid()->filter()->clear();
 
     AtualizaContadores();
     cds->enableControls();
-    d->grade()->show();
+    d->queueGrid()->show();
     AtualizaVendasHoje();
 }
 
-void TF_Telemarketing::aplicaEscopoClientes()
+void TF_Telemarketing::applyCustomerScope()
 {
     const bool todos = d->ui.ckbTodosClientes->isChecked();
-    if (GridColumn *agente = d->grade()->column(QStringLiteral("NOME_AGENTE_AGENDA")))
+    if (GridColumn *agente = d->queueGrid()->column(QStringLiteral("NOME_AGENTE_AGENDA")))
         agente->setVisible(todos);
-    d->grade()->setBandWidth(1, todos ? 280 : 180);
+    d->queueGrid()->setBandWidth(1, todos ? 280 : 180);
 }
 
 void TF_Telemarketing::FiltraClientes(const QDate &dia)
 {
     const QString texto = d->ui.Edit2->text().trimmed();
     const bool atendimento = !texto.isEmpty() || dia == d->dataAtual;
-    if (d->grade()->isBandVisible(2) != atendimento) // the grid lays itself out again on every change
-        d->grade()->setBandVisible(2, atendimento);
+    if (d->queueGrid()->isBandVisible(2) != atendimento) // the grid lays itself out again on every change
+        d->queueGrid()->setBandVisible(2, atendimento);
 
     QStringList tipos;
     if (d->ui.ckbAgendados->isChecked())
@@ -679,7 +679,7 @@ void TF_Telemarketing::FiltraClientes(const QDate &dia)
 
     QString filtro = QStringLiteral("TIPO IN (") + tipos.join(u',') + u')';
     if (texto.isEmpty())
-        filtro += QStringLiteral(" AND DATA_AGENDA_FILTRO = '") + dia.toString(kFormatoData) + u'\'';
+        filtro += QStringLiteral(" AND DATA_AGENDA_FILTRO = '") + dia.toString(kDateFormat) + u'\'';
     ClientDataSet *cds = d->CDS_Telemarketing();
     if (!cds->active())
         return;
@@ -725,8 +725,8 @@ void TF_Telemarketing::AtualizaContadores()
         }
         if (dia == d->dataAtual)
             hojeNaSemana = true;
-        d->faixa()->setCount(k, quantidade);
-        d->faixa()->setDayEnabled(k, dia >= d->dataAtual);
+        d->weekStrip()->setCount(k, quantidade);
+        d->weekStrip()->setDayEnabled(k, dia >= d->dataAtual);
     }
     if (!hojeNaSemana && cds->active() && !cds->isEmpty()
         && cds->locate(QStringLiteral("DATA_AGENDA_FILTRO"), QDateTime(d->dataAtual, QTime(0, 0))))
@@ -734,23 +734,23 @@ void TF_Telemarketing::AtualizaContadores()
     if (cds->active() && !cds->isEmpty())
         cds->first();
 
-    if (semanaAtualExibida()) {
+    if (showsCurrentWeek()) {
         // the day that was selected stays selected; otherwise today
-        int dia = d->faixa()->selectedDay();
-        if (!d->faixa()->isDayEnabled(dia))
+        int dia = d->weekStrip()->selectedDay();
+        if (!d->weekStrip()->isDayEnabled(dia))
             dia = d->diaSemanaAtual;
-        d->faixa()->clearSelection();
+        d->weekStrip()->clearSelection();
         SelecionaDiaSemana(dia);
     } else {
-        d->faixa()->clearSelection();
-        FiltraClientes(kDiaNenhumContadores);
+        d->weekStrip()->clearSelection();
+        FiltraClientes(kNoDayForCounters);
     }
 }
 
 void TF_Telemarketing::AtualizaVendasHoje()
 {
     d->Q_CardHOJE->close();
-    d->Q_CardHOJE->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(empresaSelecionada());
+    d->Q_CardHOJE->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(chosenCompany());
     d->Q_CardHOJE->open();
     if (d->Q_CardHOJE->isEmpty())
         d->ui.lblVendas->setText(QStringLiteral("0"));
@@ -762,23 +762,23 @@ void TF_Telemarketing::AtualizaVendasHoje()
 // ===========================================================================
 // Filter boxes
 
-void TF_Telemarketing::ckbEscopoClick(bool todos)
+void TF_Telemarketing::scopeBoxClicked(bool todos)
 {
     if (todos)
         SetCheckedSemEvento(!d->ui.ckbTodosClientes->isChecked(), d->ui.ckbMeusClientes);
     else
         SetCheckedSemEvento(!d->ui.ckbMeusClientes->isChecked(), d->ui.ckbTodosClientes);
-    aplicaEscopoClientes();
+    applyCustomerScope();
     if (d->ui.ckbMeusClientes->isChecked())
-        d->grade()->filter()->clear();
-    if ((d->ui.ckbTodosClientes->isChecked() && d->ultimaCargaMeusClientes == 1)
-        || (d->ui.ckbMeusClientes->isChecked() && d->ultimaCargaMeusClientes == 0))
+        d->queueGrid()->filter()->clear();
+    if ((d->ui.ckbTodosClientes->isChecked() && d->lastLoadOwnCustomers == 1)
+        || (d->ui.ckbMeusClientes->isChecked() && d->lastLoadOwnCustomers == 0))
         AtualizaClientes();
     else
         AtualizaContadores();
 }
 
-void TF_Telemarketing::ckbFiltroClick(QObject *Sender)
+void TF_Telemarketing::filterBoxClicked(QObject *Sender)
 {
     const bool programacao = Sender == d->ui.ckbAgendados || Sender == d->ui.ckbAtrasados || Sender == d->ui.ckbSemAgenda;
     if (programacao && !d->ui.ckbAgendados->isChecked() && !d->ui.ckbAtrasados->isChecked() && !d->ui.ckbSemAgenda->isChecked())
@@ -790,12 +790,12 @@ void TF_Telemarketing::ckbFiltroClick(QObject *Sender)
 void TF_Telemarketing::TimerConsultaTimer()
 {
     d->TimerConsulta->stop();
-    FiltraClientes(dataSelecionada());
+    FiltraClientes(chosenDate());
 }
 
-QDate TF_Telemarketing::dataSelecionada() const
+QDate TF_Telemarketing::chosenDate() const
 {
-    return d->faixa()->selectedDay() >= 1 ? DataDiaSemana(d->faixa()->selectedDay()) : kDiaNenhum;
+    return d->weekStrip()->selectedDay() >= 1 ? DataDiaSemana(d->weekStrip()->selectedDay()) : kNoDay;
 }
 
 // ===========================================================================
@@ -805,35 +805,35 @@ QDate TF_Telemarketing::DataDiaSemana(int dia) const
 {
     if (dia < 1 || dia > 7)
         return d->dataAtual;
-    const QDate data = d->faixa()->dateOf(dia);
+    const QDate data = d->weekStrip()->dateOf(dia);
     return data.isValid() ? data : RetornaDataServidor().date();
 }
 
-bool TF_Telemarketing::semanaAtualExibida() const
+bool TF_Telemarketing::showsCurrentWeek() const
 {
     return DataDiaSemana(1) == d->dataAtual.addDays(1 - d->diaSemanaAtual);
 }
 
 void TF_Telemarketing::MontaSemana(Semana modo)
 {
-    WeekStrip *faixa = d->faixa();
+    WeekStrip *weekStrip = d->weekStrip();
     switch (modo) {
     case Semana::Atual:
-        faixa->showWeekOf(d->dataAtual);
-        faixa->clearSelection();
+        weekStrip->showWeekOf(d->dataAtual);
+        weekStrip->clearSelection();
         SelecionaDiaSemana(d->diaSemanaAtual);
-        faixa->setPreviousWeekEnabled(false);
+        weekStrip->setPreviousWeekEnabled(false);
         break;
     case Semana::Proxima:
     case Semana::Anterior:
-        faixa->stepWeek(modo == Semana::Proxima);
-        faixa->clearSelection();
-        if (semanaAtualExibida()) {
-            faixa->setPreviousWeekEnabled(false);
+        weekStrip->stepWeek(modo == Semana::Proxima);
+        weekStrip->clearSelection();
+        if (showsCurrentWeek()) {
+            weekStrip->setPreviousWeekEnabled(false);
             SelecionaDiaSemana(d->diaSemanaAtual);
         } else {
-            faixa->setPreviousWeekEnabled(true);
-            FiltraClientes(kDiaNenhum);
+            weekStrip->setPreviousWeekEnabled(true);
+            FiltraClientes(kNoDay);
         }
         break;
     }
@@ -843,22 +843,22 @@ void TF_Telemarketing::SelecionaDiaSemana(int dia)
 {
     if (dia < 1 || dia > 7)
         return;
-    if (d->faixa()->selectedDay() == dia) {
-        d->faixa()->selectDay(dia); // only the pressed look goes
+    if (d->weekStrip()->selectedDay() == dia) {
+        d->weekStrip()->selectDay(dia); // only the pressed look goes
         return;
     }
-    d->faixa()->selectDay(dia);
+    d->weekStrip()->selectDay(dia);
     FiltraClientes(DataDiaSemana(dia));
 }
 
-void TF_Telemarketing::diaClick(int dia)
+void TF_Telemarketing::dayClicked(int dia)
 {
-    if (d->faixa()->isDayEnabled(dia))
+    if (d->weekStrip()->isDayEnabled(dia))
         SelecionaDiaSemana(dia);
     d->V_SemanaSelecionada = dia;
 }
 
-void TF_Telemarketing::btnSemanaClick(bool proxima)
+void TF_Telemarketing::weekButtonClicked(bool proxima)
 {
     if (!proxima)
         d->V_SemanaSelecionada = d->diaSemanaAtual;
@@ -872,7 +872,7 @@ void TF_Telemarketing::btnSemanaClick(bool proxima)
 void TF_Telemarketing::ComboBoxPesquisaChange()
 {
     const int campo = d->ui.ComboBoxPesquisa->currentIndex();
-    if (campo == pqData) {
+    if (campo == sfDate) {
         d->ui.Panel22->setVisible(true);
         d->ui.pnlPequisa->setVisible(false);
         {
@@ -881,8 +881,8 @@ void TF_Telemarketing::ComboBoxPesquisaChange()
         }
         MontaSemana(Semana::Atual);
         AtualizaContadores();
-        AjustaColunaNomeCliente(pqData);
-        GridFilter *f = d->grade()->filter();
+        AjustaColunaNomeCliente(sfDate);
+        GridFilter *f = d->queueGrid()->filter();
         f->beginUpdate();
         f->clear();
         f->setActive(false);
@@ -899,7 +899,7 @@ void TF_Telemarketing::ComboBoxPesquisaChange()
 
 void TF_Telemarketing::SpBVoltarClick()
 {
-    d->ui.ComboBoxPesquisa->setCurrentIndex(pqData);
+    d->ui.ComboBoxPesquisa->setCurrentIndex(sfDate);
     ComboBoxPesquisaChange();
 }
 
@@ -919,23 +919,23 @@ void TF_Telemarketing::Edit2Change()
     // actually changes).
     FiltraClientes(d->dataAtual);
     switch (d->ui.ComboBoxPesquisa->currentIndex()) {
-    case pqCodigo:
-        LocalizaRegistro(d->grade(), QStringLiteral("CODIGO_CLIENTE"), int(FilterOperator::Equal), texto);
+    case sfCode:
+        LocalizaRegistro(d->queueGrid(), QStringLiteral("CODIGO_CLIENTE"), int(FilterOperator::Equal), texto);
         break;
-    case pqCnpj:
-        LocalizaRegistro(d->grade(), QStringLiteral("CGC"), int(FilterOperator::Like), texto);
+    case sfCnpj:
+        LocalizaRegistro(d->queueGrid(), QStringLiteral("CGC"), int(FilterOperator::Like), texto);
         break;
-    case pqNomeFantasia:
-        LocalizaRegistro(d->grade(), QStringLiteral("NOME_FANTASIA"), int(FilterOperator::Like), texto);
+    case sfTradeName:
+        LocalizaRegistro(d->queueGrid(), QStringLiteral("NOME_FANTASIA"), int(FilterOperator::Like), texto);
         break;
-    case pqRazaoSocial:
-        LocalizaRegistro(d->grade(), QStringLiteral("RAZAO_SOCIAL"), int(FilterOperator::Like), texto);
+    case sfCompanyName:
+        LocalizaRegistro(d->queueGrid(), QStringLiteral("RAZAO_SOCIAL"), int(FilterOperator::Like), texto);
         break;
-    case pqAgenteUltimaCompra:
-        LocalizaRegistro(d->grade(), QStringLiteral("NOME_AGENTE_ULTIMA_COMPRA"), int(FilterOperator::Like), texto);
+    case sfLastPurchaseAgent:
+        LocalizaRegistro(d->queueGrid(), QStringLiteral("NOME_AGENTE_ULTIMA_COMPRA"), int(FilterOperator::Like), texto);
         break;
-    case pqCidade:
-        LocalizaRegistro(d->grade(), QStringLiteral("DESC_CIDADE"), int(FilterOperator::Like), texto);
+    case sfCity:
+        LocalizaRegistro(d->queueGrid(), QStringLiteral("DESC_CIDADE"), int(FilterOperator::Like), texto);
         break;
     default:
         break;

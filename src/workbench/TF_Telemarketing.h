@@ -51,22 +51,22 @@ private:
     std::unique_ptr<Private> d;
 
     void FormCreate(QObject *Sender) override;
-    void preparaExibicao();
+    void prepareShow();
     void FormCloseQuery();
     void FormResize();
 
     // The company chosen in the company box (the module's until it is filled).
-    qint64 empresaSelecionada() const;
+    qint64 chosenCompany() const;
     void CarregaParametroCallcenter();
-    void abreParametroCRM(bool reopen);
+    void openCrmParameters(bool reopen);
     void AtualizaContadores();
     void AtualizaVendasHoje();
     void FiltraClientes(const QDate &dia);
     void AjustaColunaNomeCliente(int indice);
-    void aplicaEscopoClientes();
+    void applyCustomerScope();
 
-    void ckbEscopoClick(bool todos);
-    void ckbFiltroClick(QObject *Sender);
+    void scopeBoxClicked(bool todos);
+    void filterBoxClicked(QObject *Sender);
     void TimerConsultaTimer();
 
     // weekly strip and search
@@ -74,12 +74,12 @@ private:
     void MontaSemana(Semana modo);
     void SelecionaDiaSemana(int dia);
     QDate DataDiaSemana(int dia) const;
-    void diaClick(int dia);
-    void btnSemanaClick(bool proxima);
+    void dayClicked(int dia);
+    void weekButtonClicked(bool proxima);
     void ComboBoxPesquisaChange();
     void Edit2Change();
     void btnLimparPesquisaClick();
     void SpBVoltarClick();
-    bool semanaAtualExibida() const;
-    QDate dataSelecionada() const;
+    bool showsCurrentWeek() const;
+    QDate chosenDate() const;
 };

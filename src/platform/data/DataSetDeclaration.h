@@ -19,8 +19,8 @@ class Query;
 // The columns of one SetFlagField call.
 struct FieldFlags
 {
-    QStringList fields;
-    ProviderFlags flags;
+    QStringList fields{};
+    ProviderFlags flags{};
 };
 
 // A window's (or a data module's) cached dataset, declared in one place: the
@@ -30,19 +30,19 @@ struct FieldFlags
 // as the window names them ("Q_X", "DSP_X", "CDS_X", "DS_X" or "DTS_X").
 struct DataSetDeclaration
 {
-    QString name;                    // "Telemarketing": Q_Telemarketing, DSP_Telemarketing, ...
-    QString sql;                     // the statement as written, program tag included
-    QString table;                   // the table written; empty: the first after FROM
+    QString name{};                  // "Telemarketing": Q_Telemarketing, DSP_Telemarketing, ...
+    QString sql{};                   // the statement as written, program tag included
+    QString table{};                 // the table written; empty: the first after FROM
     UpdateMode updateMode = UpdateMode::WhereAll;
     bool readOnly = true;
-    QStringList keyFields;           // SetFlagKey once the columns are known
-    QList<FieldFlags> fieldFlags;    // SetFlagField, in order, after the keys
-    QMap<QString, QString> displayFormats; // column -> mask
+    QStringList keyFields{};         // SetFlagKey once the columns are known
+    QList<FieldFlags> fieldFlags{};  // SetFlagField, in order, after the keys
+    QMap<QString, QString> displayFormats{}; // column -> mask
     QString sourcePrefix = QStringLiteral("DS_");
     bool sourceAutoEdit = true;
     // Runs after every open, once the flags are set. Set it here rather than
     // on the dataset, which would replace the flags' handler.
-    DataSet::Event afterOpen;
+    DataSet::Event afterOpen{};
 };
 
 // The four components of a declared dataset; the owner owns them.
