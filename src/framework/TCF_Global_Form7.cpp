@@ -141,6 +141,17 @@ platform::ui::SpeedButton *TCF_Global_Form7::addToolButton(const QString &name, 
     return button;
 }
 
+void TCF_Global_Form7::setToolButtonVisible(QWidget *button, bool visible)
+{
+    for (QAction *action : ui->ToolBar1->actions()) {
+        if (ui->ToolBar1->widgetForAction(action) == button) {
+            action->setVisible(visible);
+            return;
+        }
+    }
+    button->setVisible(visible);
+}
+
 QAction *TCF_Global_Form7::addToolSeparator(const QString &name)
 {
     QAction *separator = ui->ToolBar1->addSeparator();

@@ -62,6 +62,10 @@ public:
     // A flat speed button at the end of ToolBar1.
     platform::ui::SpeedButton *addToolButton(const QString &name, const QString &caption, const QString &hint,
                                              const QIcon &glyph);
+    // Shows or hides a button of ToolBar1. A widget in a tool bar is shown
+    // and hidden through its tool-bar action (the bar lays it out again);
+    // hiding the widget itself leaves a greyed gap that comes back.
+    void setToolButtonVisible(QWidget *button, bool visible);
     // A divider at the end of ToolBar1.
     QAction *addToolSeparator(const QString &name);
 

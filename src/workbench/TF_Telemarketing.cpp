@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 using namespace platform::data;
 using namespace platform::ui;
@@ -134,6 +135,11 @@ QPixmap colourDot(const QColor &cor)
 
 } // namespace
 
+struct TodayTiles
+{
+    int late = 0, scheduled = 0, blocked = 0, toServe = 0;
+};
+
 struct TF_Telemarketing::Private
 {
     Ui::TF_Telemarketing ui;
@@ -154,6 +160,9 @@ struct TF_Telemarketing::Private
     SpeedButton *B_SolicitaCredito = nullptr;
 
     // ---- state
+    // Today's dashboard tiles of the operator's own and of every customer,
+    // as the last load of the current week gave them.
+    std::optional<TodayTiles> todayOwn, todayAll;
     ListaComponentesFiltro listaDeComponentesFiltro;
     QDate dataAtual;
     int diaSemanaAtual = 1;
@@ -245,7 +254,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
                                          QStringLiteral("Solicitar Alteração de Crédito"), glyph(QStringLiteral("Grava")));
     for (SpeedButton *b : {d->B_Iniciar, d->B_Perfil, d->B_SolicitaCredito})
         b->setEnabled(false);
-    d->B_SolicitaCredito->setVisible(false);
+    setToolButtonVisible(d->B_SolicitaCredito, false);
     // B_Sair stays the last button
     if (QToolBar *tb = ToolBar1()) {
         for (QAction *a : tb->actions()) {
@@ -274,7 +283,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     Ui::TF_Telemarketing &ui = d->ui;
 
     ui.PageControl1->setPageVisible(QStringLiteral("TabMinhasVendas"), false);
-    ui.DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui.DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the whole company name
     connect(ui.DBLookupComboBox1, &QComboBox::activated, this, [this](int) {
         // DBLookupComboBox1CloseUp
         runGuarded(this, [this] {
@@ -413,11 +422,11 @@ void TF_Telemarketing::prepareShow()
     d->Q_ValidaUsuario->close();
     d->Q_ValidaUsuario->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(RetornaEmpresa().toLongLong());
     d->Q_ValidaUsuario->open();
-    d->B_SolicitaCredito->setVisible(false);
+    setToolButtonVisible(d->B_SolicitaCredito, false);
     d->B_SolicitaCredito->setEnabled(false);
     if (!d->Q_ValidaUsuario->isEmpty()
         && d->Q_ValidaUsuario->fieldByName(QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO")).asInteger() == 1) {
-        d->B_SolicitaCredito->setVisible(true);
+        setToolButtonVisible(d->B_SolicitaCredito, true);
         // enabled with the credit request window, once it is there
     }
     d->Q_ValidaUsuario->close();
@@ -693,25 +702,37 @@ void TF_Telemarketing::AtualizaContadores()
 {
     ClientDataSet *cds = d->CDS_Telemarketing();
     const bool todos = !d->ui.ckbMeusClientes->isChecked();
-    auto contadores = [&](int atrasados, int agendados, int negativados, int faltaAtender) {
-        d->ui.lblAtrasados->setText(QString::number(atrasados));
-        d->ui.lblAgendados->setText(QString::number(agendados));
-        d->ui.lblNegativados->setText(QString::number(negativados));
-        d->ui.lblFaltaAtender->setText(QString::number(faltaAtender));
-    };
-    auto contadoresDaLinha = [&] {
-        const QString p = todos ? QStringLiteral("T_") : QString();
-        contadores(cds->fieldByName(p + QStringLiteral("QTDE_ATRASADOS_DATA")).asInteger(),
-                   cds->fieldByName(p + QStringLiteral("QTDE_AGENDAMENTO_DATA")).asInteger(),
-                   cds->fieldByName(p + QStringLiteral("QTDE_NEGATIVADOS_DATA")).asInteger(),
-                   cds->fieldByName(p + QStringLiteral("FALTA_ATENDER")).asInteger());
-    };
-
     if (cds->active())
         cds->setFiltered(false);
-    // counters of today; no row grouped under today shows 0
-    contadores(0, 0, 0, 0);
-    bool hojeNaSemana = false;
+    // Today's tiles come from the rows of the week that holds today; while
+    // another week is shown they keep today's figures of the last load of
+    // this week (the rows of another week hold no purchase days for today).
+    const bool semanaDeHoje = showsCurrentWeek();
+    if (semanaDeHoje) {
+        TodayTiles own, all;
+        if (cds->active() && !cds->isEmpty()
+            && cds->locate(QStringLiteral("DATA_AGENDA_FILTRO"), QDateTime(d->dataAtual, QTime(0, 0)))) {
+            auto read = [cds](const QString &p) {
+                return TodayTiles{cds->fieldByName(p + QStringLiteral("QTDE_ATRASADOS_DATA")).asInteger(),
+                                  cds->fieldByName(p + QStringLiteral("QTDE_AGENDAMENTO_DATA")).asInteger(),
+                                  cds->fieldByName(p + QStringLiteral("QTDE_NEGATIVADOS_DATA")).asInteger(),
+                                  cds->fieldByName(p + QStringLiteral("FALTA_ATENDER")).asInteger()};
+            };
+            own = read(QString());
+            all = read(QStringLiteral("T_"));
+        }
+        d->todayOwn = own;
+        // every customer's figures only from a load of every customer
+        if (d->lastLoadOwnCustomers == 0)
+            d->todayAll = all;
+    }
+    if (const std::optional<TodayTiles> &hoje = todos ? d->todayAll : d->todayOwn) {
+        d->ui.lblAtrasados->setText(QString::number(hoje->late));
+        d->ui.lblAgendados->setText(QString::number(hoje->scheduled));
+        d->ui.lblNegativados->setText(QString::number(hoje->blocked));
+        d->ui.lblFaltaAtender->setText(QString::number(hoje->toServe));
+    }
+
     for (int k = 1; k <= 7; ++k) {
         const QDate dia = DataDiaSemana(k);
         int quantidade = 0;
@@ -720,17 +741,10 @@ void TF_Telemarketing::AtualizaContadores()
             quantidade = cds->fieldByName(todos ? QStringLiteral("T_QTDE_AGENDAMENTO_DATA")
                                                 : QStringLiteral("QTDE_AGENDAMENTO_DATA"))
                              .asInteger();
-            if (dia == d->dataAtual)
-                contadoresDaLinha();
         }
-        if (dia == d->dataAtual)
-            hojeNaSemana = true;
         d->weekStrip()->setCount(k, quantidade);
         d->weekStrip()->setDayEnabled(k, dia >= d->dataAtual);
     }
-    if (!hojeNaSemana && cds->active() && !cds->isEmpty()
-        && cds->locate(QStringLiteral("DATA_AGENDA_FILTRO"), QDateTime(d->dataAtual, QTime(0, 0))))
-        contadoresDaLinha();
     if (cds->active() && !cds->isEmpty())
         cds->first();
 
@@ -918,27 +932,26 @@ void TF_Telemarketing::Edit2Change()
     // the filter follows the box on every change (it is only rebuilt when it
     // actually changes).
     FiltraClientes(d->dataAtual);
-    switch (d->ui.ComboBoxPesquisa->currentIndex()) {
-    case sfCode:
-        LocalizaRegistro(d->queueGrid(), QStringLiteral("CODIGO_CLIENTE"), int(FilterOperator::Equal), texto);
-        break;
-    case sfCnpj:
-        LocalizaRegistro(d->queueGrid(), QStringLiteral("CGC"), int(FilterOperator::Like), texto);
-        break;
-    case sfTradeName:
-        LocalizaRegistro(d->queueGrid(), QStringLiteral("NOME_FANTASIA"), int(FilterOperator::Like), texto);
-        break;
-    case sfCompanyName:
-        LocalizaRegistro(d->queueGrid(), QStringLiteral("RAZAO_SOCIAL"), int(FilterOperator::Like), texto);
-        break;
-    case sfLastPurchaseAgent:
-        LocalizaRegistro(d->queueGrid(), QStringLiteral("NOME_AGENTE_ULTIMA_COMPRA"), int(FilterOperator::Like), texto);
-        break;
-    case sfCity:
-        LocalizaRegistro(d->queueGrid(), QStringLiteral("DESC_CIDADE"), int(FilterOperator::Like), texto);
-        break;
-    default:
-        break;
+    struct Search
+    {
+        const char *field;
+        FilterOperator op;
+    };
+    static const Search kSearches[] = {
+        {"CODIGO_CLIENTE", FilterOperator::Equal},           {"CGC", FilterOperator::Like},
+        {"NOME_FANTASIA", FilterOperator::Like},             {"RAZAO_SOCIAL", FilterOperator::Like},
+        {"NOME_AGENTE_ULTIMA_COMPRA", FilterOperator::Like}, {"DESC_CIDADE", FilterOperator::Like},
+    };
+    const int campo = d->ui.ComboBoxPesquisa->currentIndex();
+    if (campo < sfCode || campo > sfCity)
+        return;
+    const QString coluna = QString::fromLatin1(kSearches[campo].field);
+    GridView *g = d->queueGrid();
+    LocalizaRegistro(g, coluna, int(kSearches[campo].op), texto);
+    // the column searched comes into view (it may lie beyond the window's right edge)
+    if (GridColumn *c = g->column(coluna); c && g->model()->rowCount() > 0) {
+        const QModelIndex atual = g->currentIndex();
+        g->scrollTo(g->model()->index(atual.isValid() ? atual.row() : 0, c->modelColumn()));
     }
 }
 

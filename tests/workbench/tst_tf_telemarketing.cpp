@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -80,6 +81,10 @@ private Q_SLOTS:
     void searchFieldChoosesTheNameColumn();
     void searchByCityAcrossDays_data();
     void searchByCityAcrossDays();
+    void todayTilesStayOnTodayWhileBrowsingWeeks();
+    void creditButtonOnlyWithThePermission_data();
+    void creditButtonOnlyWithThePermission();
+    void searchBringsTheSearchedColumnIntoView();
 
 private:
     // the company, its parameters, the operator's agent (1) and another (2)
@@ -937,6 +942,95 @@ void TestTelemarketingWorkbench::searchByCityAcrossDays()
     QCOMPARE(clientesNaGrade(), clientes);
     // the search band of service times shows while searching
     QVERIFY(grade()->isBandVisible(2));
+}
+
+void TestTelemarketingWorkbench::todayTilesStayOnTodayWhileBrowsingWeeks()
+{
+    // Today's tiles read today's row of the week shown; the next week has
+    // no purchase-day rows for today, and its load must not change them.
+    empresa(kQuarta);
+    const QDate hoje = kQuarta.date();
+    cliente(1, QStringLiteral("Agendado Hoje"));
+    agenda(101, 1, QDateTime(hoje, QTime(14, 0)));
+    cliente(2, QStringLiteral("Compra Quarta"), 1, QStringLiteral("Campinas"), false, 3);
+    cliente(3, QStringLiteral("Atrasado"));
+    agenda(103, 3, QDateTime(hoje.addDays(-1), QTime(9, 0)));
+    abre();
+    const QStringList tiles{QStringLiteral("lblAtrasados"), QStringLiteral("lblAgendados"),
+                            QStringLiteral("lblNegativados"), QStringLiteral("lblFaltaAtender")};
+    auto read = [&] {
+        QStringList values;
+        for (const QString &t : tiles)
+            values << componente<QLabel>(t.toLatin1().constData())->text();
+        return values;
+    };
+    const QStringList today = read();
+    QCOMPARE(today.at(0), QStringLiteral("1"));
+    QVERIFY(today.at(1).toInt() >= 2);
+
+    clica(componente<QWidget>("btnProximaSemana"));
+    QCOMPARE(componente<Panel>("lblDiaSemanaDomingo")->caption(), QStringLiteral("20/12/2026"));
+    QCOMPARE(read(), today);
+    // a scope change in the other week shows today's figures of that scope
+    clica(componente<QCheckBox>("ckbTodosClientes"));
+    QCOMPARE(read(), today);
+    clica(componente<QCheckBox>("ckbMeusClientes"));
+    QTest::qWait(900); // the week buttons take one click per 800 ms
+    clica(componente<QWidget>("btnSemanaAnterior"));
+    QCOMPARE(componente<Panel>("lblDiaSemanaDomingo")->caption(), QStringLiteral("13/12/2026"));
+    QCOMPARE(read(), today);
+}
+
+void TestTelemarketingWorkbench::creditButtonOnlyWithThePermission_data()
+{
+    QTest::addColumn<bool>("permitted");
+    QTest::newRow("no permission row: hidden") << false;
+    QTest::newRow("permission row: shown") << true;
+}
+
+void TestTelemarketingWorkbench::creditButtonOnlyWithThePermission()
+{
+    QFETCH(bool, permitted);
+    empresa(kQuarta);
+    if (permitted)
+        m_db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET ativar_controle_anali_credito = 1;"
+                                  "INSERT INTO zenta_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
+                                  " VALUES (1, '%1', 1)")
+                       .arg(m_login.user));
+    abre();
+    auto *credito = componente<QWidget>("B_SolicitaCredito");
+    QCOMPARE(credito->isVisible(), permitted);
+    // hidden means gone from the tool bar, not a greyed gap
+    QToolBar *barra = m_janela->findChild<QToolBar *>();
+    QVERIFY(barra);
+    bool inBar = false;
+    for (QAction *a : barra->actions())
+        inBar = inBar || (barra->widgetForAction(a) == credito && a->isVisible());
+    QCOMPARE(inBar, permitted);
+}
+
+void TestTelemarketingWorkbench::searchBringsTheSearchedColumnIntoView()
+{
+    empresa(kQuarta);
+    cliente(1, QStringLiteral("Campineiro"), 1, QStringLiteral("Campinas"));
+    agenda(101, 1, QDateTime(kQuarta.date(), QTime(14, 0)));
+    abre();
+    m_janela->setWindowState(Qt::WindowNoState);
+    // the window at its smallest: the city column lies beyond the right edge
+    const int smallest = m_janela->minimumSizeHint().width();
+    m_janela->resize(smallest, 700);
+    QTRY_COMPARE(m_janela->width(), smallest);
+    GridView *g = grade();
+    const int cidade = g->column(QStringLiteral("DESC_CIDADE"))->modelColumn();
+    auto visible = [&] {
+        const int x = g->columnViewportPosition(cidade);
+        return x >= 0 && x + g->columnWidth(cidade) <= g->viewport()->width();
+    };
+    QVERIFY(!visible());
+    pesquisaPor(5);
+    QTest::keyClicks(componente<QLineEdit>("Edit2"), QStringLiteral("CAMP"));
+    QCOMPARE(clientesNaGrade(), QList<int>{1});
+    QVERIFY(visible());
 }
 
 QTEST_MAIN(TestTelemarketingWorkbench)
