@@ -46,7 +46,11 @@ ALTER TABLE demo_gen.pedido ADD PRIMARY KEY (o);
 ALTER TABLE demo_gen.pedido ADD COLUMN condicao int, ADD COLUMN tipo_tabela text, ADD COLUMN categoria int;
 UPDATE demo_gen.pedido p SET
     tipo_tabela = t.tipo_preco,
+    -- cash on delivery is paid at once, post-dated cheques have a term
+    -- (the species' rule in PKG_ESPECIE_COBRANCA)
     condicao = CASE WHEN p.especie = 4 THEN 8
+                    WHEN p.especie = 3 THEN 1
+                    WHEN p.especie = 5 THEN (ARRAY[5, 7])[demo_gen.ri('cond_ch', p.o, 1, 2)]
                     WHEN t.tipo_preco = 'CO' THEN (ARRAY[1, 5, 7])[demo_gen.ri('cond_co', p.o, 1, 3)]
                     ELSE (ARRAY[5, 5, 5, 5, 5, 1, 1, 2, 3, 6, 7])[demo_gen.ri('cond', p.o, 1, 11)] END,
     categoria = CASE WHEN demo_gen.r('categoria', p.o) < 0.03 THEN 3
