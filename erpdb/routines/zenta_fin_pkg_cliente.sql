@@ -157,7 +157,7 @@ CREATE OR REPLACE FUNCTION zenta_fin.pkg_cliente__pedidos_pendentes(
     p_codigo_cliente numeric, p_codigo_empresa numeric DEFAULT 0, p_sequencial_pedido numeric DEFAULT 0)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
-    SELECT COALESCE(sum(zenta_ven.pkg_item_pedido__valor(i, pr)), 0)
+    SELECT round(COALESCE(sum(zenta_ven.pkg_item_pedido__valor(i, pr)), 0)
            + COALESCE((SELECT sum(pe.valor_frete)
                          FROM zenta_ven.pedido pe
                          LEFT JOIN zenta_fin.especie_cobranca ec ON ec.id_especie_cobranca = pe.id_especie_cobranca
@@ -166,7 +166,7 @@ LANGUAGE sql STABLE AS $$
                           AND pe.sequencial_pedido <> COALESCE(p_sequencial_pedido, 0)
                           AND (COALESCE(p_codigo_empresa, 0) = 0 OR pe.codigo_empresa = p_codigo_empresa)
                           AND COALESCE(ec.tipo, ' ') <> 'CT'
-                          AND pe.cobrar_frete_venda = 1), 0)
+                          AND pe.cobrar_frete_venda = 1), 0), 2)
       FROM zenta_ven.pedido pe
       LEFT JOIN zenta_fin.especie_cobranca ec ON ec.id_especie_cobranca = pe.id_especie_cobranca
       JOIN zenta_ven.item_pedido i ON i.sequencial_pedido = pe.sequencial_pedido

@@ -33,6 +33,16 @@ INSERT INTO zenta_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, ti
  (1, 'Boleto', 'BO', 0, 0), (4, 'Cartão Link', 'CT', 1, 10);
 INSERT INTO zenta_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco) VALUES
  (1, 1, 'Tabela Um', 1, 'UN');
+-- prices: box 100 (minimum 90), meat 45 (minimum 40, maximum 60), cheese 40, product 4 30
+INSERT INTO zenta_ven.item_preco (id_item_preco, sequencial_tabela_preco, sequencial_produto, preco, preco_minimo, preco_maximo) VALUES
+ (1, 1, 1, 100, 90, NULL), (2, 1, 2, 45, 40, 60), (3, 1, 3, 40, 36, 50), (4, 1, 4, 30, 27, 40);
+-- stock in storehouse 1: 10 boxes (2 reserved), 50 kg of meat, 5 cheese pieces of 15 kg, none of product 4
+INSERT INTO zenta_mat.almoxarifado VALUES (1, 1, 'Central', 1);
+INSERT INTO zenta_mat.saldo_estoque (codigo_empresa, codigo_almoxarifado, codigo_material, quantidade, peso, quantidade_reservada) VALUES
+ (1, 1, 501, 10, 120, 2), (1, 1, 502, 40, 50, 0), (1, 1, 503, 5, 15, 0);
+INSERT INTO zenta_ven.parametros (codigo_empresa, corte_automatico_pedido, almoxarifado_padrao) VALUES (1, 1, 1);
+INSERT INTO zenta_fin.especie_cobranca_repres (codigo_representante, id_especie_cobranca, pedido_minimo) VALUES (1, 1, 150);
+INSERT INTO zenta_ven.motivo_cancelamento VALUES (3, 'Ocorrência sem Venda');
 
 -- orders: key, customer, situation, species
 CREATE FUNCTION teste.pedido(p_seq numeric, p_cliente numeric, p_situacao varchar, p_especie numeric) RETURNS void
