@@ -214,6 +214,7 @@ CREATE TABLE zenta_ven.promocao (
     data_inicial            oracle.date   NOT NULL,
     data_final              oracle.date   NOT NULL
 );
+CREATE INDEX promocao_tabela_produto ON zenta_ven.promocao (sequencial_tabela_preco, sequencial_produto);
 
 -- FIFO campaigns: prices for selling older stock first.
 CREATE TABLE zenta_ven.campanha_fifo (
