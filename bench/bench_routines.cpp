@@ -8,6 +8,7 @@
 // (PGHOST/PGPORT/PGUSER of the cluster, a superuser, as for the tests.) The
 // statements are the module's, in Oracle's dialect, through the data layer.
 #include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -62,6 +62,16 @@ check "a blocked table, a blocked material: not for sale" "0 0" \
       "$(q "$db" -c "SELECT (SELECT venda_liberada FROM zenta_ven.pkg_tabela_preco__ppl_tabela_preco(1, 2, 1, 100, 1, NULL, 0, 0, 1, 1, 0, 0, 0, 0, 0))
                           || ' ' || (SELECT venda_liberada FROM zenta_ven.pkg_tabela_preco__ppl_tabela_preco(2, 3, 1, 100, 1, NULL, 0, 0, 1, 1, 0, 0, 0, 0, 0))")"
 
+# agreements: the shop's own; the head office's, extended to its network
+q "$db" -c "INSERT INTO zenta_ven.condicao_desconto (id_condicao_desconto, codigo_cliente, incluir_rede, desconto_promocional,
+                   desconto_promocional_ate, desconto_especial) VALUES (2, 200, 1, 3, 5, 1.5)"
+check "agreement discounts of a customer, of a network store, and none" "2.5000 0.0000 0.0000 0.0000|0.0000 3.0000 5.0000 1.5000|0 0 0 0" \
+      "$(q "$db" -c "SELECT concat_ws(' ', zenta_ven.pkg_condicao_desconto__desconto_financeiro(1, 1, c, 1, 1),
+                                      zenta_ven.pkg_condicao_desconto__desconto_promocional(1, 1, c, 1, 1),
+                                      zenta_ven.pkg_condicao_desconto__desconto_promocional_ate(1, 1, c, 1, 1),
+                                      zenta_ven.pkg_condicao_desconto__desconto_especial(1, 1, c, 1, 1))
+                       FROM unnest(ARRAY[100, 201, 999]) c" | paste -sd'|')"
+
 # stock
 check "available stock of one material: balance less reserved" "1|501|8.000|120.000" \
       "$(q "$db" -c "SELECT sequencial_produto || '|' || codigo_material || '|' || qtde_disponivel_producao || '|' || peso_disponivel_producao
