@@ -209,6 +209,16 @@ void RegistryFixtureServer::handle(QTcpSocket *socket, const Request &request)
         return;
     }
 
+    if (parts == QStringList{QStringLiteral("protegido")}) {
+        // asks for a login the browser must not give
+        const QByteArray body = page(QStringLiteral("Acesso restrito"), QStringLiteral("<p>Acesso restrito.</p>"));
+        socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"sintegra\"\r\n"
+                      "Content-Type: text/html; charset=utf-8\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        return;
+    }
+
     QByteArray answer;
     if (parts.isEmpty()) {
         QString list;

@@ -23,6 +23,7 @@ class QTcpSocket;
 //   POST /rj/retorno        the follow-up form of the Rio de Janeiro result
 //   POST /decoy             what a form the module should not use leads to
 //   GET  /lento/            a page that never finishes loading
+//   GET  /protegido/        a page that asks for a login (401)
 //
 // The query pages name, in their form's address, which fields the result
 // reads: ?ie=FIELD (the registration), &codigo=FIELD (the image code, which
