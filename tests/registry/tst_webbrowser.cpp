@@ -3,6 +3,7 @@
 // scripts apart from the page's, and a picture taken from the page itself.
 
 #include "RegistryFixtureServer.h"
+#include "RegistryTestSupport.h"
 
 #include "platform/web/WebBrowser.h"
 
@@ -19,24 +20,7 @@
 
 using platform::web::ScriptError;
 
-namespace {
-
-// Pixel for pixel (the images' other properties, resolution and colour
-// space, differ by where they were made).
-bool samePixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return false;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col)
-            if (x.pixel(col, row) != y.pixel(col, row))
-                return false;
-    return true;
-}
-
-} // namespace
+using registrytest::samePixels;
 
 using platform::web::WebBrowser;
 
