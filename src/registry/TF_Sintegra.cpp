@@ -140,7 +140,7 @@ int TF_Sintegra::ConsultarIE(const QString &pEstado, const QString &pInscricaoEs
     d->situacaoLida = false;
     d->vEstado = pEstado.trimmed().toUpper();
     d->vInscricaoEstadual = pInscricaoEstadual;
-    const bool comCodigo = EstadoComCodigoImagem(d->vEstado);
+    const bool comCodigo = registry::EstadoComCodigoImagem(d->vEstado);
     d->ui.P_Key->setVisible(comCodigo);
     d->ui.Edit16->setEnabled(false);
     d->ui.b_ok->setEnabled(!comCodigo);
