@@ -39,12 +39,14 @@ private Q_SLOTS:
     void onlyWebAddressesAreOpened_data();
     void onlyWebAddressesAreOpened();
     void loginPromptIsCancelled();
+    void pageCannotOpenWindowsOrDialogs();
     void argumentsReachTheScriptAsLiterals_data();
     void argumentsReachTheScriptAsLiterals();
     void scriptsRunApartFromThePage();
     void scriptFailuresAndNonTextsAreErrors_data();
     void scriptFailuresAndNonTextsAreErrors();
     void pictureComesFromThePageItself();
+    void pictureOfAnotherSiteIsTakenFromTheView();
 
 private:
     bool open(const QString &path);
@@ -160,6 +162,24 @@ void TestWebBrowser::loginPromptIsCancelled()
     QCOMPARE(m_server.requestsTo(QStringLiteral("/protegido/")).size(), 1);
 }
 
+void TestWebBrowser::pageCannotOpenWindowsOrDialogs()
+{
+    QVERIFY(open(QStringLiteral("/ac/")));
+    QVariant answer;
+    bool done = false;
+    // the page's own script, as a user's click would run it
+    m_browser->page()->runJavaScript(QStringLiteral("alert('x'); String(window.open('/pe/')) + ' ' + confirm('y') + ' '"
+                                                    " + prompt('z', 'w')"),
+                                     QWebEngineScript::MainWorld, [&](const QVariant &v) {
+                                         answer = v;
+                                         done = true;
+                                     });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+    QCOMPARE(answer.toString(), QStringLiteral("null false null"));
+    QTest::qWait(300);
+    QVERIFY(m_server.requestsTo(QStringLiteral("/pe/")).isEmpty());
+}
+
 void TestWebBrowser::argumentsReachTheScriptAsLiterals_data()
 {
     QTest::addColumn<QString>("text");
@@ -232,6 +252,28 @@ void TestWebBrowser::pictureComesFromThePageItself()
     QCOMPARE(m_server.requestsTo(QStringLiteral("/img/codigo-sp.png")).size(), 1);
     // no such element
     QVERIFY(m_browser->elementImage(QStringLiteral("return document.images[args[0]];"), {40}).isNull());
+}
+
+void TestWebBrowser::pictureOfAnotherSiteIsTakenFromTheView()
+{
+    // a picture the page shows from another site cannot be read back by
+    // the page's canvas: what the view shows of it is taken instead
+    QVERIFY(open(QStringLiteral("/ac/")));
+    m_browser->runScript(QStringLiteral("const i = document.createElement('img');"
+                                        "i.id = 'outra'; i.src = args[0]; i.style = 'position:absolute;left:0;top:0';"
+                                        "document.body.appendChild(i); return '';"),
+                         {QStringLiteral("http://localhost:%1/img/codigo-ro.png").arg(m_server.port())});
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->runScript(QStringLiteral("return String(document.getElementById('outra').complete"
+                                                                  " && document.getElementById('outra').naturalWidth > 0);")),
+                              QStringLiteral("true"), 5000);
+    QCOMPARE(m_browser->runScript(QStringLiteral("const c = document.createElement('canvas');"
+                                                 "c.getContext('2d').drawImage(document.getElementById('outra'), 0, 0);"
+                                                 "try { c.toDataURL(); return 'lida'; } catch (e) { return e.name; }")),
+             QStringLiteral("SecurityError"));
+    QTest::qWait(300); // painted
+    const QImage taken = m_browser->elementImage(QStringLiteral("return document.getElementById('outra');"));
+    QVERIFY(samePixels(taken, m_server.lastCodeImage(QStringLiteral("ro"))));
+    QCOMPARE(m_server.requestsTo(QStringLiteral("/img/codigo-ro.png")).size(), 1);
 }
 
 int main(int argc, char *argv[])
