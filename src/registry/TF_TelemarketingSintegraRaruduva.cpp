@@ -108,6 +108,7 @@ TF_TelemarketingSintegraRaruduva::TF_TelemarketingSintegraRaruduva(const registr
 
     GridView *g = d->ui.cxGrid1;
     g->setModel(d->modelClientes);
+    d->modelClientes->bindSelection(g->sourceSelectionModel());
     g->setReadOnly(true);
     g->setRowSelect(true);
     if (TGlobal_Library *lib = TGlobal_Library::instance())
