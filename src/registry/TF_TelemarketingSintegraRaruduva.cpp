@@ -10,7 +10,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/ErrorGuard.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/ui/GridView.h"
 #include "registry/SintegraStatements.h"
 #include "registry/TF_Sintegra.h"
@@ -30,6 +30,22 @@ const QColor kVerdeEscuro(0x00, 0x80, 0x00);
 // States whose customers this check does not query.
 const QStringList kEstadosExcluidos = {QStringLiteral("GO"), QStringLiteral("DF"), QStringLiteral("RS"),
                                        QStringLiteral("PE")};
+
+// What the operator starts runs through here: a failure reaches him in the
+// error box and the window stays usable; a quiet stop shows nothing.
+bool runGuarded(QWidget *janela, const std::function<void()> &acao)
+{
+    try {
+        acao();
+        return true;
+    } catch (const DatabaseError &e) {
+        showError(e.message(), janela);
+    } catch (const Abort &) {
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()), janela);
+    }
+    return false;
+}
 
 } // namespace
 
