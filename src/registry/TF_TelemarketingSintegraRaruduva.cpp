@@ -3,6 +3,7 @@
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetDeclaration.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Provider.h"
@@ -10,7 +11,7 @@
 #include "platform/data/Transaction.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/data/DatabaseError.h"
+#include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
 #include "registry/SintegraStatements.h"
 #include "registry/TF_Sintegra.h"
@@ -31,22 +32,6 @@ const QColor kVerdeEscuro(0x00, 0x80, 0x00);
 const QStringList kEstadosExcluidos = {QStringLiteral("GO"), QStringLiteral("DF"), QStringLiteral("RS"),
                                        QStringLiteral("PE")};
 
-// What the operator starts runs through here: a failure reaches him in the
-// error box and the window stays usable; a quiet stop shows nothing.
-bool runGuarded(QWidget *janela, const std::function<void()> &acao)
-{
-    try {
-        acao();
-        return true;
-    } catch (const DatabaseError &e) {
-        showError(e.message(), janela);
-    } catch (const Abort &) {
-    } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), janela);
-    }
-    return false;
-}
-
 } // namespace
 
 struct TF_TelemarketingSintegraRaruduva::Private
@@ -55,15 +40,10 @@ struct TF_TelemarketingSintegraRaruduva::Private
     registry::PedidoSintegra pedido;
     registry::DadosSintegra *dados = nullptr;
 
-    Query *Q_Raruduva = nullptr;
-    Provider *DSP_Raruduva = nullptr;
+    DeclaredDataSet raruduva;
+    DeclaredDataSet clientes;
     ClientDataSet *CDS_Raruduva = nullptr;
-    DataSource *DS_Raruduva = nullptr;
-
-    Query *Q_Clientes = nullptr;
-    Provider *DSP_Clientes = nullptr;
     ClientDataSet *CDS_Clientes = nullptr;
-    DataSource *DS_Clientes = nullptr;
     DataSetModel *modelClientes = nullptr;
 
     Query *Q_Bloqueado = nullptr;
@@ -80,29 +60,12 @@ TF_TelemarketingSintegraRaruduva::TF_TelemarketingSintegraRaruduva(const registr
     d->dados = &dados;
 
     // ---- datasets
-    d->Q_Raruduva = new Query(nullptr, this);
-    d->Q_Raruduva->setObjectName(QStringLiteral("Q_Raruduva"));
-    d->Q_Raruduva->setSql(registry::sql::Q_Raruduva);
-    d->DSP_Raruduva = new Provider(d->Q_Raruduva, this);
-    d->DSP_Raruduva->setObjectName(QStringLiteral("DSP_Raruduva"));
-    d->CDS_Raruduva = new ClientDataSet(this);
-    d->CDS_Raruduva->setObjectName(QStringLiteral("CDS_Raruduva"));
-    d->CDS_Raruduva->setProvider(d->DSP_Raruduva);
-    d->CDS_Raruduva->setReadOnly(true);
-    d->DS_Raruduva = new DataSource(d->CDS_Raruduva, this);
-    d->DS_Raruduva->setObjectName(QStringLiteral("DS_Raruduva"));
-
-    d->Q_Clientes = new Query(nullptr, this);
-    d->Q_Clientes->setObjectName(QStringLiteral("Q_Clientes"));
-    d->Q_Clientes->setSql(registry::sql::Q_Clientes);
-    d->DSP_Clientes = new Provider(d->Q_Clientes, this);
-    d->DSP_Clientes->setObjectName(QStringLiteral("DSP_Clientes"));
-    d->CDS_Clientes = new ClientDataSet(this);
-    d->CDS_Clientes->setObjectName(QStringLiteral("CDS_Clientes"));
-    d->CDS_Clientes->setProvider(d->DSP_Clientes);
-    d->DS_Clientes = new DataSource(d->CDS_Clientes, this);
-    d->DS_Clientes->setObjectName(QStringLiteral("DS_Clientes"));
-    d->modelClientes = new DataSetModel(d->DS_Clientes, this);
+    d->raruduva = declare(this, {.name = QStringLiteral("Raruduva"), .sql = registry::sql::Q_Raruduva});
+    // the marks of the pass are kept in the list only
+    d->clientes = declare(this, {.name = QStringLiteral("Clientes"), .sql = registry::sql::Q_Clientes, .readOnly = false});
+    d->CDS_Raruduva = d->raruduva.dataSet;
+    d->CDS_Clientes = d->clientes.dataSet;
+    d->modelClientes = new DataSetModel(d->clientes.source, this);
 
     d->Q_Bloqueado = new Query(nullptr, this);
     d->Q_Bloqueado->setObjectName(QStringLiteral("Q_Bloqueado"));
