@@ -1,13 +1,44 @@
 #include "framework/TNumEdit.h"
 
 #include "platform/LocaleFormats.h"
+#include "platform/Variants.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QClipboard>
+#include <QLocale>
+
+#include <cmath>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QTimer>
+
+namespace {
+
+// Rounds half away from zero on the value's shortest decimal text, as the
+// database rounds (binary arithmetic would take 2.675 for 2.67499...).
+double roundHalfAwayFromZero(double value, int places)
+{
+    if (!std::isfinite(value))
+        return value;
+    // The shortest text that reads back as the same double.
+    QString digits = QString::number(std::fabs(value), 'g', QLocale::FloatingPointShortest);
+    if (digits.contains(u'e') || digits.contains(u'E'))
+        digits = QString::number(std::fabs(value), 'f', 20);
+    const int dot = int(digits.indexOf(u'.'));
+    if (dot < 0 || digits.size() - dot - 1 <= places)
+        return value;
+    const QChar next = digits.at(dot + 1 + places);
+    QString kept = digits.left(dot + 1 + places);
+    double result = kept.toDouble();
+    if (next >= u'5')
+        result += std::pow(10.0, -places);
+    // Back through text, so the sum carries no binary tail.
+    result = QString::number(result, 'f', places).toDouble();
+    return value < 0 ? -result : result;
+}
+
+} // namespace
 
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -222,4 +253,81 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
         return;
     }
     setText(displayText(Value()));
+}
+
+// ---------------------------------------------------------------- bound
+
+DBNumEdit::DBNumEdit(QWidget *parent) : TNumEdit(parent)
+{
+    connect(&m_link, &platform::ui::FieldDataLink::dataChanged, this, &DBNumEdit::refresh);
+    // Typing changes the text through setText as well (the sign, the
+    // separator): every change of the text is looked at.
+    connect(this, &QLineEdit::textChanged, this, &DBNumEdit::changed);
+    refresh();
+}
+
+double DBNumEdit::rounded(double value) const
+{
+    return roundHalfAwayFromZero(value, Decimals());
+}
+
+void DBNumEdit::refresh()
+{
+    if (m_writing)
+        return;
+    m_refreshing = true;
+    const QVariant v = m_link.value();
+    const double value = rounded(v.toDouble());
+    const QString shown = v.isNull() ? QString() : hasFocus() ? editText(value) : displayText(value);
+    if (text() != shown) // (setting the same text would drop the selection)
+        setText(shown);
+    m_refreshing = false;
+}
+
+void DBNumEdit::changed()
+{
+    if (m_refreshing || !hasFocus())
+        return;
+    const QVariant now = m_link.value();
+    const bool empty = text().trimmed().isEmpty() || text().trimmed() == u"-";
+    const QVariant wanted = empty ? QVariant() : QVariant(rounded(Value()));
+    if (platform::sameShownValue(now, wanted))
+        return;
+    if (!m_link.editing() && !m_link.edit()) {
+        refresh();
+        platform::ui::beep();
+        return;
+    }
+    m_writing = true; // the field's change comes back: the text stays as typed
+    if (!m_link.write(wanted))
+        platform::ui::beep();
+    m_writing = false;
+}
+
+void DBNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool types = (!event->text().isEmpty() && event->text().at(0).isPrint())
+        || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+    if (types && !isReadOnly() && !m_link.editing() && !m_link.edit()) {
+        platform::ui::beep();
+        return;
+    }
+    TNumEdit::keyPressEvent(event);
+}
+
+void DBNumEdit::focusInEvent(QFocusEvent *event)
+{
+    m_refreshing = true; // showing the bare number is no change of the value
+    TNumEdit::focusInEvent(event);
+    if (m_link.value().isNull())
+        clear();
+    m_refreshing = false;
+}
+
+void DBNumEdit::focusOutEvent(QFocusEvent *event)
+{
+    TNumEdit::focusOutEvent(event);
+    if (!hasFocus())
+        refresh();
 }

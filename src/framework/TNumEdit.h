@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/DataControls.h"
+
 #include <QLineEdit>
 
 // Numeric edit box. Accepts digits, one decimal separator (',' or '.', both
@@ -62,4 +64,39 @@ private:
     double m_minValue = 0;
     double m_maxValue = 0;
     bool m_selectAllOnRelease = false;
+};
+
+// A numeric edit box bound to a number field, with a fixed number of
+// decimals (prices 4, quantities 3): it shows the field's value with
+// `Decimals` places (an empty box for a null), and what is typed goes to the
+// field as it is typed, rounded to `Decimals` places half away from zero,
+// putting the dataset into edit state first (a dataset that cannot be
+// edited refuses the key with a beep). Emptying the box writes a null.
+class DBNumEdit : public TNumEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+public:
+    explicit DBNumEdit(QWidget *parent = nullptr);
+
+    void setDataSource(platform::data::DataSource *source) { m_link.setDataSource(source); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    platform::ui::FieldDataLink &dataLink() { return m_link; }
+
+    // A value as the field gets it: rounded to Decimals places.
+    double rounded(double value) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void refresh();
+    void changed();
+
+    platform::ui::FieldDataLink m_link;
+    bool m_refreshing = false;
+    bool m_writing = false;
 };

@@ -1,7 +1,10 @@
 // The numeric edit box: what typing does, what it shows in and out of
 // focus, and the range check on leaving.
 
+#include "connection/U_ZENTA7.h"
 #include "framework/TNumEdit.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSource.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QLineEdit>
@@ -27,8 +30,17 @@ private Q_SLOTS:
     void aClickThatFocusesSelectsEverything();
     void leavingOutOfRange_data();
     void leavingOutOfRange();
+    void enablingRoutineDisablesIt();
+
+    void boundBoxWritesTheFieldRounded_data();
+    void boundBoxWritesTheFieldRounded();
+    void boundBoxShowsTheFieldAndANullAsEmpty();
+    void boundBoxOnAReadOnlyDataSetRefusesTyping();
 
 private:
+    struct ItemRow;
+    DBNumEdit *boundBox(ItemRow &row, const QString &field, int decimals);
+
     std::unique_ptr<QWidget> m_window;
     TNumEdit *m_edit = nullptr;
     QLineEdit *m_next = nullptr;
@@ -202,6 +214,121 @@ void TestNumEdit::leavingOutOfRange()
         QCOMPARE(QApplication::focusWidget(), m_next);
         QCOMPARE(fired + m_beeps, 0);
     }
+}
+
+void TestNumEdit::enablingRoutineDisablesIt()
+{
+    // Like the memo, the numeric edit is enabled or disabled, never made
+    // read-only as a plain edit box is.
+    auto *bound = new DBNumEdit(m_window.get());
+    HabilitaComponentes(m_window.get(), false);
+    QVERIFY(!m_edit->isEnabled());
+    QVERIFY(!m_edit->isReadOnly());
+    QVERIFY(!bound->isEnabled());
+    QVERIFY(m_next->isEnabled());
+    QVERIFY(m_next->isReadOnly());
+    HabilitaComponentes(m_window.get(), true);
+    QVERIFY(m_edit->isEnabled());
+    QVERIFY(bound->isEnabled());
+    QVERIFY(!m_next->isReadOnly());
+}
+
+// An item row with a price of four decimals and a quantity of three.
+struct TestNumEdit::ItemRow
+{
+    platform::data::ClientDataSet items;
+    platform::data::DataSource source{&items};
+
+    ItemRow()
+    {
+        using platform::data::FieldType;
+        items.createDataSet({{QStringLiteral("PRECO"), FieldType::Float}, {QStringLiteral("QUANTIDADE"), FieldType::Float}});
+        items.append();
+        items.fieldByName(QStringLiteral("PRECO")).setValue(12.5);
+        items.post();
+        items.mergeChangeLog();
+    }
+};
+
+DBNumEdit *TestNumEdit::boundBox(ItemRow &row, const QString &field, int decimals)
+{
+    auto *box = new DBNumEdit(m_window.get());
+    m_window->layout()->addWidget(box);
+    box->setDecimals(decimals);
+    box->setDataSource(&row.source);
+    box->setDataField(field);
+    box->show();
+    return box;
+}
+
+void TestNumEdit::boundBoxWritesTheFieldRounded_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("price, four places") << "PRECO" << 4 << "3,1416" << QVariant(3.1416);
+    QTest::newRow("price, a fifth place is refused") << "PRECO" << 4 << "2,00005" << QVariant(2.0);
+    QTest::newRow("quantity, three places") << "QUANTIDADE" << 3 << "10,125" << QVariant(10.125);
+    QTest::newRow("quantity, negative") << "QUANTIDADE" << 3 << "-1,5" << QVariant(-1.5);
+    QTest::newRow("emptied: null") << "PRECO" << 4 << "" << QVariant();
+}
+
+void TestNumEdit::boundBoxWritesTheFieldRounded()
+{
+    QFETCH(QString, field);
+    QFETCH(int, decimals);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, expected);
+    ItemRow row;
+    DBNumEdit *box = boundBox(row, field, decimals);
+    box->setFocus();
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Backspace); // everything is selected on entry
+    QTest::keyClicks(box, typed);
+    QCOMPARE(row.items.state(), platform::data::DataSetState::Edit);
+    const QVariant value = row.items.fieldValue(field);
+    QCOMPARE(value.isNull(), expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(value.toDouble(), expected.toDouble());
+    QTest::keyClick(box, Qt::Key_Tab);
+    row.items.post();
+    QCOMPARE(row.items.fieldValue(field).isNull(), expected.isNull());
+}
+
+void TestNumEdit::boundBoxShowsTheFieldAndANullAsEmpty()
+{
+    ItemRow row;
+    DBNumEdit *preco = boundBox(row, QStringLiteral("PRECO"), 4);
+    DBNumEdit *quantidade = boundBox(row, QStringLiteral("QUANTIDADE"), 3);
+    m_next->setFocus();
+    QCOMPARE(preco->text(), QStringLiteral("12,5000"));
+    QCOMPARE(quantidade->text(), QString());
+    // In and out of an empty box: still a null, and the row untouched.
+    quantidade->setFocus();
+    QCOMPARE(quantidade->text(), QString());
+    m_next->setFocus();
+    QCOMPARE(row.items.state(), platform::data::DataSetState::Browse);
+    // Half away from zero on the decimal value, as the database rounds.
+    row.items.edit();
+    row.items.fieldByName(QStringLiteral("PRECO")).setValue(1.00005);
+    row.items.fieldByName(QStringLiteral("QUANTIDADE")).setValue(1234.5675);
+    QCOMPARE(preco->text(), QStringLiteral("1,0001"));
+    QCOMPARE(quantidade->text(), QStringLiteral("1.234,568"));
+    QCOMPARE(preco->rounded(-2.00005), -2.0001);
+    QCOMPARE(m_beeps, 0);
+}
+
+void TestNumEdit::boundBoxOnAReadOnlyDataSetRefusesTyping()
+{
+    ItemRow row;
+    row.items.setReadOnly(true);
+    DBNumEdit *box = boundBox(row, QStringLiteral("PRECO"), 4);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("7"));
+    QCOMPARE(m_beeps, 1);
+    QCOMPARE(box->text(), QStringLiteral("12,5000"));
+    QCOMPARE(row.items.fieldValue(QStringLiteral("PRECO")).toDouble(), 12.5);
 }
 
 QTEST_MAIN(TestNumEdit)

@@ -1,6 +1,6 @@
 #include "platform/ui/DataControls.h"
 
-#include "connection/U_ZENTA7.h"
+#include "platform/Variants.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/DatabaseError.h"
@@ -8,7 +8,13 @@
 #include "platform/data/Field.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -22,21 +28,6 @@ using platform::data::FieldType;
 namespace platform::ui {
 
 namespace {
-
-// The data-aware check box is set without its click logic like the plain
-// one, and the common enabling routine treats each control by its kind.
-const bool registered = [] {
-    RegistraClasseCheckBox(DBCheckBox::staticMetaObject.className());
-    RegistraRegraHabilitacao(DBEdit::staticMetaObject.className(), RegraHabilitacao::SomenteLeitura);
-    RegistraRegraHabilitacao(DBMemo::staticMetaObject.className(), RegraHabilitacao::Habilitar);
-    RegistraRegraHabilitacao(DBCheckBox::staticMetaObject.className(), RegraHabilitacao::Habilitar);
-    RegistraRegraHabilitacao(DBDateEdit::staticMetaObject.className(), RegraHabilitacao::Habilitar);
-    RegistraRegraHabilitacao(DBTimeEdit::staticMetaObject.className(), RegraHabilitacao::Manter);
-    RegistraRegraHabilitacao(DBLookupComboBox::staticMetaObject.className(), RegraHabilitacao::Manter);
-    RegistraRegraHabilitacao(DBComboBox::staticMetaObject.className(), RegraHabilitacao::Manter);
-    RegistraRegraHabilitacao(DBLabel::staticMetaObject.className(), RegraHabilitacao::Manter);
-    return true;
-}();
 
 // Keys that change the text of an edit box.
 bool changesText(const QKeyEvent *event)
@@ -268,10 +259,10 @@ QString FieldDataLink::editText() const
 
 // ------------------------------------------------------------------ edit box
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget *parent) : EditBox(parent)
 {
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBEdit::refresh);
-    connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
+    connect(this, &QLineEdit::textEdited, this, [this] { edited(value()); });
     refresh();
 }
 
@@ -282,13 +273,15 @@ void DBEdit::refresh()
     m_refreshing = true;
     Field *f = m_link.field();
     const bool typing = hasFocus() && m_link.editing();
-    const QString shown = hasFocus() ? m_link.editText() : m_link.displayText();
-    const bool changed = text() != shown;
+    const bool masked = !mask().isEmpty();
+    const QString shown = masked ? mask().format(m_link.editText())
+                                 : hasFocus() ? m_link.editText() : m_link.displayText();
+    const bool changed = (masked ? displayText() : text()) != shown;
     if (changed)
         setText(shown);
     // (setting the length again would drop the selection)
     const int length = f && f->dataType() == FieldType::String && f->size() > 0 ? f->size() : 32767;
-    if (maxLength() != length)
+    if (!masked && maxLength() != length)
         setMaxLength(length);
     if (f && alignment() != (f->alignment() & Qt::AlignHorizontal_Mask))
         setAlignment(f->alignment() & Qt::AlignHorizontal_Mask);
@@ -304,7 +297,7 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         beep();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    EditBox::keyPressEvent(event);
 }
 
 void DBEdit::edited(const QString &text)
@@ -320,9 +313,9 @@ void DBEdit::edited(const QString &text)
             beep();
             return;
         }
-        if (this->text() != text) {
+        if (value() != text) {
             m_refreshing = true;
-            setText(text);
+            setValue(text);
             setCursorPosition(caret);
             m_refreshing = false;
         }
@@ -337,7 +330,7 @@ bool DBEdit::updateRecord()
     if (!m_pending)
         return true;
     m_writing = true;
-    const bool ok = m_link.writeText(text(), true);
+    const bool ok = m_link.writeText(value(), true);
     m_writing = false;
     if (ok)
         m_pending = false;
@@ -346,7 +339,7 @@ bool DBEdit::updateRecord()
 
 void DBEdit::focusInEvent(QFocusEvent *event)
 {
-    QLineEdit::focusInEvent(event);
+    EditBox::focusInEvent(event);
     if (!m_pending) {
         refresh();
         if (event->reason() == Qt::MouseFocusReason)
@@ -358,7 +351,7 @@ void DBEdit::focusInEvent(QFocusEvent *event)
 
 void DBEdit::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    EditBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (!updateRecord()) {
@@ -431,84 +424,19 @@ void DBCheckBox::nextCheckState()
 
 // ------------------------------------------------------------------ lookup combo
 
-DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : LookupComboBox(parent)
 {
-    setEditable(false);
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBLookupComboBox::refresh);
-    connect(this, &QComboBox::activated, this, &DBLookupComboBox::chosen);
-}
-
-void DBLookupComboBox::setListSource(DataSource *source)
-{
-    for (const auto &c : std::as_const(m_listConnections))
-        disconnect(c);
-    m_listConnections.clear();
-    m_listSource = source;
-    if (source) {
-        const auto again = [this] { reload(); };
-        m_listConnections << connect(source, &DataSource::dataSetReplaced, this, again);
-        m_listConnections << connect(source, &DataSource::dataSetChanged, this, again);
-        m_listConnections << connect(source, &DataSource::rowInserted, this, again);
-        m_listConnections << connect(source, &DataSource::rowRemoved, this, again);
-        m_listConnections << connect(source, &DataSource::rowChanged, this, again);
-    }
-    reload();
-}
-
-void DBLookupComboBox::setKeyField(const QString &name)
-{
-    m_keyField = name;
-    reload();
-}
-
-void DBLookupComboBox::setListField(const QString &name)
-{
-    m_listField = name;
-    reload();
-}
-
-void DBLookupComboBox::reload()
-{
-    m_refreshing = true;
-    clear();
-    DataSet *list = m_listSource ? m_listSource->dataSet() : nullptr;
-    if (list && list->active()) {
-        const Field *key = list->findField(m_keyField);
-        const Field *shown = list->findField(m_listField.isEmpty() ? m_keyField : m_listField);
-        if (key && shown) {
-            for (int row = 0; row < list->recordCount(); ++row)
-                addItem(list->displayText(row, shown->index()), list->value(row, key->index()));
-        }
-    }
-    m_refreshing = false;
-    refresh();
+    connect(this, &LookupComboBox::closeUp, this, &DBLookupComboBox::refresh);
 }
 
 void DBLookupComboBox::refresh()
 {
-    m_refreshing = true;
-    const QVariant v = m_link.value();
-    int found = -1;
-    if (!v.isNull()) {
-        for (int i = 0; i < count() && found < 0; ++i) {
-            if (sameValue(itemData(i), v))
-                found = i;
-        }
-    }
-    setCurrentIndex(found);
-    m_refreshing = false;
+    setKeyValue(m_link.value());
 }
 
-QVariant DBLookupComboBox::keyValue() const
+void DBLookupComboBox::keyChosen(const QVariant &key)
 {
-    return currentIndex() >= 0 ? itemData(currentIndex()) : QVariant();
-}
-
-void DBLookupComboBox::chosen(int index)
-{
-    if (m_refreshing)
-        return;
-    const QVariant key = itemData(index);
     if (!m_link.write(key))
         beep();
     refresh();
@@ -521,7 +449,7 @@ void DBLookupComboBox::keyPressEvent(QKeyEvent *event)
         beep();
         return;
     }
-    QComboBox::keyPressEvent(event);
+    LookupComboBox::keyPressEvent(event);
 }
 
 void DBLookupComboBox::showPopup()
@@ -530,7 +458,7 @@ void DBLookupComboBox::showPopup()
         beep();
         return;
     }
-    QComboBox::showPopup();
+    LookupComboBox::showPopup();
 }
 
 // ------------------------------------------------------------------ combo box
@@ -740,12 +668,30 @@ void DBMemo::refresh()
     m_refreshing = false;
 }
 
+int DBMemo::effectiveMaxLength() const
+{
+    if (m_maxLength > 0)
+        return m_maxLength;
+    Field *f = m_link.field();
+    return f && f->dataType() == FieldType::String && f->size() > 0 ? f->size() : 0;
+}
+
 void DBMemo::edited()
 {
     if (m_refreshing)
         return;
-    const QString text = toPlainText();
-    const int caret = textCursor().position();
+    QString text = toPlainText();
+    int caret = textCursor().position();
+    // Beyond the cap: what was just typed or pasted before the caret goes.
+    const int cap = effectiveMaxLength();
+    const int excess = cap > 0 ? int(text.size()) - cap : 0;
+    if (excess > 0) {
+        const int cut = std::min(excess, caret);
+        text.remove(caret - cut, cut);
+        caret -= cut;
+        text.truncate(cap);
+        beep();
+    }
     m_refreshing = true;
     if (!m_link.editing() && !m_link.edit()) {
         m_refreshing = false;
@@ -770,6 +716,199 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// ------------------------------------------------------------------ radio group
+
+DBRadioGroup::DBRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
+{
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBRadioGroup::refresh);
+    connect(m_group, &QButtonGroup::idClicked, this, &DBRadioGroup::clicked);
+    new QGridLayout(this);
+}
+
+void DBRadioGroup::setItems(const QStringList &items)
+{
+    m_items = items;
+    rebuild();
+}
+
+void DBRadioGroup::setValues(const QStringList &values)
+{
+    m_values = values;
+    refresh();
+}
+
+void DBRadioGroup::setColumns(int columns)
+{
+    m_columns = std::max(1, columns);
+    rebuild();
+}
+
+void DBRadioGroup::rebuild()
+{
+    for (QAbstractButton *b : m_group->buttons()) {
+        m_group->removeButton(b);
+        delete b;
+    }
+    auto *grid = static_cast<QGridLayout *>(layout());
+    // Filled column by column, as many rows as the longest column needs.
+    const int rows = int((m_items.size() + m_columns - 1) / m_columns);
+    for (int i = 0; i < m_items.size(); ++i) {
+        auto *button = new QRadioButton(m_items[i], this);
+        button->setObjectName(QStringLiteral("%1_%2").arg(objectName()).arg(i));
+        m_group->addButton(button, i);
+        grid->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
+    }
+    refresh();
+}
+
+QString DBRadioGroup::valueAt(int index) const
+{
+    return index < m_values.size() ? m_values[index] : m_items.value(index);
+}
+
+QAbstractButton *DBRadioGroup::button(int index) const
+{
+    return m_group->button(index);
+}
+
+int DBRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+QString DBRadioGroup::value() const
+{
+    const int index = itemIndex();
+    return index >= 0 ? valueAt(index) : QString();
+}
+
+void DBRadioGroup::refresh()
+{
+    const QVariant v = m_link.value();
+    int found = -1;
+    for (int i = 0; i < m_items.size() && found < 0 && !platform::isNullValue(v); ++i) {
+        if (platform::sameShownValue(v, valueAt(i)))
+            found = i;
+    }
+    // An exclusive group cannot show "none": exclusive only while one is checked.
+    m_group->setExclusive(false);
+    for (QAbstractButton *b : m_group->buttons()) {
+        const QSignalBlocker quiet(b);
+        b->setChecked(m_group->id(b) == found);
+    }
+    m_group->setExclusive(found >= 0);
+}
+
+void DBRadioGroup::clicked(int index)
+{
+    if (!m_link.write(valueAt(index)))
+        beep();
+    refresh();
+}
+
+// ------------------------------------------------------------------ image
+
+DBImage::DBImage(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBImage::refresh);
+}
+
+void DBImage::setStretch(bool on)
+{
+    m_stretch = on;
+    update();
+}
+
+void DBImage::setProportional(bool on)
+{
+    m_proportional = on;
+    update();
+}
+
+void DBImage::setCenter(bool on)
+{
+    m_center = on;
+    update();
+}
+
+void DBImage::refresh()
+{
+    const QVariant v = m_link.value();
+    m_picture = v.isNull() ? QImage() : QImage::fromData(v.toByteArray());
+    update();
+}
+
+bool DBImage::setPicture(const QImage &picture)
+{
+    QVariant bytes;
+    if (!picture.isNull()) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        bytes = data;
+    }
+    const bool ok = m_link.write(bytes);
+    if (!ok)
+        beep();
+    refresh();
+    return ok;
+}
+
+QRect DBImage::pictureRect() const
+{
+    const QRect area = contentsRect();
+    if (m_picture.isNull() || area.isEmpty())
+        return {};
+    QSize size = m_picture.size();
+    if (m_stretch)
+        size = m_proportional ? size.scaled(area.size(), Qt::KeepAspectRatio) : area.size();
+    else if (m_proportional && (size.width() > area.width() || size.height() > area.height()))
+        size = size.scaled(area.size(), Qt::KeepAspectRatio);
+    QRect r(area.topLeft(), size);
+    if (m_center)
+        r.moveCenter(area.center());
+    return r;
+}
+
+void DBImage::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(pictureRect(), m_picture);
+}
+
+void DBImage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        if (!m_picture.isNull())
+            QGuiApplication::clipboard()->setImage(m_picture);
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        const QImage pasted = QGuiApplication::clipboard()->image();
+        if (pasted.isNull())
+            beep();
+        else
+            setPicture(pasted);
+        return;
+    }
+    if (event->matches(QKeySequence::Cut) || event->key() == Qt::Key_Delete) {
+        setPicture({});
+        return;
+    }
+    if (!event->matches(QKeySequence::Copy))
+        QFrame::keyPressEvent(event);
 }
 
 } // namespace platform::ui

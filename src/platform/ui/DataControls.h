@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/data/DataSource.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/LookupComboBox.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,8 +82,9 @@ private:
 // and writes the text to the field as it is typed (a text the field cannot
 // take yet, such as half a date, is written when the box is left, where a
 // refusal keeps the focus in the box). Not focused, the box shows the value
-// with the field's display format.
-class DBEdit : public QLineEdit
+// with the field's display format. CharCase and EditMask as on EditBox:
+// with a mask the field gets what the mask keeps (digits alone for ";0").
+class DBEdit : public EditBox
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
@@ -159,14 +165,14 @@ private:
     QVariant m_unchecked = QStringLiteral("False");
 };
 
-// A drop-down list over a second data source: it lists the ListField of
-// its rows and writes the KeyField of the chosen row into DataField.
-class DBLookupComboBox : public QComboBox
+// A lookup combo (LookupComboBox: the list source, KeyField, ListField)
+// bound to a field: it shows the row whose key the field holds, and the
+// operator's choice writes that row's key into DataField. Without a field
+// that can be changed the list does not open.
+class DBLookupComboBox : public LookupComboBox
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
-    Q_PROPERTY(QString KeyField READ keyField WRITE setKeyField)
-    Q_PROPERTY(QString ListField READ listField WRITE setListField)
 public:
     explicit DBLookupComboBox(QWidget *parent = nullptr);
 
@@ -174,31 +180,15 @@ public:
     QString dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &name) { m_link.setFieldName(name); }
 
-    platform::data::DataSource *listSource() const { return m_listSource; }
-    void setListSource(platform::data::DataSource *source);
-    QString keyField() const { return m_keyField; }
-    void setKeyField(const QString &name);
-    QString listField() const { return m_listField; }
-    void setListField(const QString &name);
-
-    // The key of the entry shown (null when none).
-    QVariant keyValue() const;
-
 protected:
+    void keyChosen(const QVariant &key) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showPopup() override;
 
 private:
-    void reload();
     void refresh();
-    void chosen(int index);
 
     FieldDataLink m_link;
-    QPointer<platform::data::DataSource> m_listSource;
-    QList<QMetaObject::Connection> m_listConnections;
-    QString m_keyField;
-    QString m_listField;
-    bool m_refreshing = false;
 };
 
 // A combo box bound to a text field: the items are the texts offered; with
@@ -277,16 +267,23 @@ private:
 };
 
 // A multi-line text box bound to a text field, written as it is typed.
+// MaxLength caps the text (0: the field's size for a sized text field, or
+// no cap): what would go beyond it is dropped with a beep.
 class DBMemo : public QPlainTextEdit
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
 public:
     explicit DBMemo(QWidget *parent = nullptr);
 
     void setDataSource(platform::data::DataSource *source) { m_link.setDataSource(source); }
     QString dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &name) { m_link.setFieldName(name); }
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length) { m_maxLength = std::max(0, length); }
+    // The cap in force (0: none).
+    int effectiveMaxLength() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -296,7 +293,97 @@ private:
     void edited();
 
     FieldDataLink m_link;
+    int m_maxLength = 0;
     bool m_refreshing = false;
+};
+
+// Radio buttons bound to a field, one per entry of Items (the captions),
+// laid out in Columns columns. Button i stands for Values[i] (its caption
+// when Values has no entry i): the field's value checks its button, a
+// value no button stands for (or a null) checks none, and a click by the
+// operator writes the button's value.
+class DBRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QStringList Items READ items WRITE setItems)
+    Q_PROPERTY(QStringList Values READ values WRITE setValues)
+    Q_PROPERTY(int Columns READ columns WRITE setColumns)
+public:
+    explicit DBRadioGroup(QWidget *parent = nullptr);
+
+    void setDataSource(platform::data::DataSource *source) { m_link.setDataSource(source); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    QStringList items() const { return m_items; }
+    void setItems(const QStringList &items);
+    QStringList values() const { return m_values; }
+    void setValues(const QStringList &values);
+    int columns() const { return m_columns; }
+    void setColumns(int columns);
+
+    // The checked button (-1: none) and its value.
+    int itemIndex() const;
+    QString value() const;
+    QAbstractButton *button(int index) const;
+
+private:
+    void rebuild();
+    void refresh();
+    void clicked(int index);
+    QString valueAt(int index) const;
+
+    FieldDataLink m_link;
+    QButtonGroup *m_group;
+    QStringList m_items;
+    QStringList m_values;
+    int m_columns = 1;
+};
+
+// A picture kept in a binary field (any format Qt reads: PNG, JPEG, BMP),
+// drawn in the frame as it is, centred (Center), or scaled to the frame
+// (Stretch, keeping its proportions with Proportional). With the focus,
+// Ctrl+C copies the picture, Ctrl+V writes the clipboard's picture to the
+// field, Ctrl+X and Delete clear it.
+class DBImage : public QFrame
+{
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool Stretch READ stretch WRITE setStretch)
+    Q_PROPERTY(bool Proportional READ proportional WRITE setProportional)
+    Q_PROPERTY(bool Center READ center WRITE setCenter)
+public:
+    explicit DBImage(QWidget *parent = nullptr);
+
+    void setDataSource(platform::data::DataSource *source) { m_link.setDataSource(source); }
+    QString dataField() const { return m_link.fieldName(); }
+    void setDataField(const QString &name) { m_link.setFieldName(name); }
+    bool stretch() const { return m_stretch; }
+    void setStretch(bool on);
+    bool proportional() const { return m_proportional; }
+    void setProportional(bool on);
+    bool center() const { return m_center; }
+    void setCenter(bool on);
+
+    // The picture shown (null when the field is empty or holds no picture).
+    QImage picture() const { return m_picture; }
+    // Writes a picture to the field, as PNG (a null picture clears it).
+    bool setPicture(const QImage &picture);
+    // Where the picture is drawn in the frame.
+    QRect pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+
+    FieldDataLink m_link;
+    QImage m_picture;
+    bool m_stretch = false;
+    bool m_proportional = false;
+    bool m_center = true;
 };
 
 } // namespace platform::ui

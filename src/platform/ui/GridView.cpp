@@ -2,12 +2,19 @@
 
 #include "platform/LocaleFormats.h"
 #include "platform/Variants.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/DisplayFormat.h"
 #include "platform/data/ModelRoles.h"
 #include "platform/ui/BandedHeader.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,6 +27,21 @@ namespace platform::ui {
 namespace {
 
 namespace DisplayFormat = platform::data::DisplayFormat;
+
+// Runs what the operator started on the grid's dataset; an error is shown.
+bool runGuarded(QWidget *window, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const platform::data::DatabaseError &e) {
+        showError(e.message(), window);
+    } catch (const platform::data::Abort &) {
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()), window);
+    }
+    return false;
+}
 
 const QColor kSelectedRowBackground(10, 36, 106);
 const QColor kGridLine(0xD8, 0xD6, 0xD0);
@@ -118,6 +140,104 @@ public:
         painter->restore();
     }
 
+    // Cell editors: a text box, or the column's drop-down. Check-box and
+    // image columns have none.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        GridColumn *column = m_grid->columnForSection(index.column());
+        if (!column || column->kind() != GridColumn::Kind::Text)
+            return nullptr;
+        QWidget *editor = nullptr;
+        if (column->hasDropDown()) {
+            auto *combo = new QComboBox(parent);
+            combo->setEditable(column->dropDownFreeText());
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(column->dropDownItems());
+            editor = combo;
+        } else {
+            auto *line = new QLineEdit(parent);
+            line->setFrame(false);
+            Qt::Alignment align = column->alignment() & Qt::AlignHorizontal_Mask;
+            if (!align)
+                align = platform::isNumberValue(index.data(Qt::EditRole)) ? Qt::AlignRight : Qt::AlignLeft;
+            line->setAlignment(align | Qt::AlignVCenter);
+            editor = line;
+        }
+        editor->setObjectName(QStringLiteral("cellEditor"));
+        editor->setFont(m_grid->elementStyle(GridElement::Content).font);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QString text = editText(index.data(Qt::EditRole));
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            const int at = combo->findText(text, Qt::MatchFixedString);
+            combo->setCurrentIndex(at);
+            if (at < 0 && combo->isEditable())
+                combo->setEditText(text);
+        } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setText(text);
+        }
+    }
+
+    // The model is written by the grid itself (GridView::commitData), which
+    // validates first.
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+    // What the editor holds, typed as the cell's value: numbers and dates
+    // read the Brazilian way; an empty text is a null; a text that cannot
+    // be read goes as it is, for the model to refuse.
+    QVariant editorValue(QWidget *editor, const QModelIndex &index) const
+    {
+        QString text;
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            text = combo->currentText();
+        else if (auto *line = qobject_cast<QLineEdit *>(editor))
+            text = line->text();
+        if (text.trimmed().isEmpty())
+            return {};
+        const QVariant old = index.data(Qt::EditRole);
+        const auto type = platform::data::FieldType(
+            index.model()->headerData(index.column(), Qt::Horizontal, platform::data::FieldTypeRole).toInt());
+        const bool number = platform::isNumberValue(old)
+            || (old.isNull() && (type == platform::data::FieldType::Float || type == platform::data::FieldType::Int8
+                                 || type == platform::data::FieldType::Int16 || type == platform::data::FieldType::Int32
+                                 || type == platform::data::FieldType::Int64));
+        if (number) {
+            QString t = text.trimmed();
+            if (t.contains(u',')) {
+                t.remove(u'.');
+                t.replace(u',', u'.');
+            }
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (ok)
+                return d;
+        } else if (platform::isDateValue(old)) {
+            const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+            if (d.isValid())
+                return old.typeId() == QMetaType::QDateTime ? QVariant(d.startOfDay()) : QVariant(d);
+        }
+        return text;
+    }
+
+    // Enter in an editor writes and goes on like Tab.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         GridColumn *column = m_grid->columnForSection(index.column());
@@ -153,6 +273,23 @@ public:
     }
 
 private:
+    static QString editText(const QVariant &v)
+    {
+        if (v.isNull())
+            return {};
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return DisplayFormat::formatFloat({}, v.toDouble());
+        case QMetaType::QDate:
+            return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QDateTime:
+            return plainText(v);
+        default:
+            return v.toString();
+        }
+    }
+
     static void toggle(QAbstractItemModel *model, const QModelIndex &index, GridColumn *column)
     {
         const bool checked = platform::sameShownValue(index.data(Qt::EditRole), column->checkedValue());
@@ -198,6 +335,42 @@ protected:
             QListWidget::keyPressEvent(event);
         }
     }
+};
+
+// The row over the others that adds a new one when clicked.
+class NewItemRow : public QWidget
+{
+public:
+    explicit NewItemRow(GridView *grid) : QWidget(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("newItemRow"));
+        setCursor(Qt::PointingHandCursor);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const GridStyle content = m_grid->elementStyle(GridElement::Content);
+        painter.fillRect(rect(), content.background);
+        painter.setPen(kGridLine);
+        painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+        QFont font = content.font;
+        font.setItalic(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextSingleLine, m_grid->newItemRowText());
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_grid->insertNewItem();
+    }
+
+private:
+    GridView *m_grid;
 };
 
 GridStyle builtInStyle(GridElement element, const QPalette &palette, const QFont &font)
@@ -303,6 +476,22 @@ void GridColumn::setCheckBox(const QVariant &checkedValue, const QVariant &unche
     changed(false);
 }
 
+void GridColumn::setEditable(bool editable)
+{
+    m_editable = editable;
+}
+
+bool GridColumn::isEditable() const
+{
+    return m_editable.value_or(!grid()->isReadOnly());
+}
+
+void GridColumn::setDropDown(const QStringList &items, bool freeText)
+{
+    m_dropDownItems = items;
+    m_dropDownFreeText = freeText;
+}
+
 QIcon GridColumn::imageFor(const QVariant &value) const
 {
     return m_images.value(value.toString());
@@ -315,6 +504,8 @@ GridView::GridView(QWidget *parent)
     , m_filter(new GridFilter(this))
     , m_header(new BandedHeader(this))
     , m_footer(new GridFooter(this))
+    , m_newItemRowText(QStringLiteral("Clique aqui para inserir um novo registro"))
+    , m_newItemRow(new NewItemRow(this))
 {
     setHorizontalHeader(m_header);
     m_footer->hide();
@@ -324,7 +515,9 @@ GridView::GridView(QWidget *parent)
     setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Which cells open an editor is the columns' business (edit()).
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new GridDelegate(this));
     setShowGrid(false);
     setWordWrap(false);
@@ -537,8 +730,44 @@ GridColumn *GridView::columnForSection(int section) const
     return nullptr;
 }
 
+void GridView::beginUpdate()
+{
+    ++m_updating;
+}
+
+void GridView::endUpdate()
+{
+    if (m_updating > 0 && --m_updating == 0 && m_layoutPending)
+        bindColumns();
+}
+
+void GridView::removeColumn(GridColumn *column)
+{
+    if (!column || !m_columns.removeOne(column))
+        return;
+    if (m_sortColumn == column)
+        sortBy(nullptr);
+    if (column->modelColumn() >= 0)
+        m_filter->removeColumnCriterion(column->fieldName());
+    delete column;
+    bindColumns();
+}
+
+void GridView::clearColumns()
+{
+    beginUpdate();
+    while (!m_columns.isEmpty())
+        removeColumn(m_columns.last());
+    endUpdate();
+}
+
 void GridView::bindColumns()
 {
+    if (m_updating > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    m_layoutPending = false;
     QSet<int> taken;
     for (GridColumn *column : std::as_const(m_columns)) {
         int section = m_filter->sourceColumnOf(column->fieldName());
@@ -555,6 +784,10 @@ void GridView::bindColumns()
 
 void GridView::applyLayout()
 {
+    if (m_updating > 0) {
+        m_layoutPending = true;
+        return;
+    }
     m_applyingLayout = true;
     // Display order: band by band (columns outside bands last), each band's
     // columns in the order they were added.
@@ -999,9 +1232,6 @@ CellStyle GridView::cellStyle(const QModelIndex &viewIndex) const
 void GridView::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                 | QAbstractItemView::AnyKeyPressed);
 }
 
 void GridView::setRowSelect(bool rowSelect)
@@ -1032,15 +1262,218 @@ void GridView::moveToNextColumn()
     setCurrentCell(row, shown[next]);
 }
 
+void GridView::moveToNextCell(bool backwards)
+{
+    const QList<GridColumn *> shown = visibleColumns();
+    const int rows = m_filter->rowCount();
+    if (shown.isEmpty() || rows == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        setCurrentCell(0, shown.first());
+        return;
+    }
+    int at = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown[i]->modelColumn() == current.column())
+            at = i;
+    }
+    int row = current.row();
+    at += backwards ? -1 : 1;
+    if (at >= shown.size()) {
+        at = 0;
+        row = (row + 1) % rows;
+    } else if (at < 0) {
+        at = int(shown.size()) - 1;
+        row = (row - 1 + rows) % rows;
+    }
+    setCurrentCell(row, shown[at]);
+}
+
+void GridView::setTabWalksCells(bool on)
+{
+    m_tabWalksCells = on;
+    setTabKeyNavigation(on);
+}
+
 void GridView::keyPressEvent(QKeyEvent *event)
 {
+    const auto modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (enter && !modifiers) {
         moveToNextColumn();
         event->accept();
         return;
     }
+    if (m_tabWalksCells && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !modifiers) {
+        moveToNextCell(event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && !modifiers && m_newItemRowVisible) {
+        insertNewItem();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !modifiers && cancelPendingRow()) {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+// --- editing
+
+void GridView::setNewItemRowVisible(bool visible)
+{
+    if (m_newItemRowVisible == visible)
+        return;
+    m_newItemRowVisible = visible;
+    updateGeometries();
+}
+
+void GridView::setNewItemRowText(const QString &text)
+{
+    m_newItemRowText = text;
+    m_newItemRow->update();
+}
+
+QWidget *GridView::cellEditor() const
+{
+    return m_editor && m_editIndex.isValid() ? m_editor.data() : nullptr;
+}
+
+bool GridView::insertNewItem()
+{
+    if (!m_source)
+        return false;
+    if (QWidget *editor = cellEditor()) {
+        // The value being typed goes first; a refused one stays to be corrected.
+        commitData(editor);
+        if (m_refusedEditor) {
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return false;
+        }
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    int sourceRow = -1;
+    if (auto *model = qobject_cast<platform::data::DataSetModel *>(m_source)) {
+        platform::data::DataSet *ds = model->dataSet();
+        if (!ds || !ds->active() || ds->readOnly()) {
+            beep();
+            return false;
+        }
+        const bool ok = runGuarded(this, [ds] { ds->append(); });
+        if (!ok || ds->state() != platform::data::DataSetState::Insert)
+            return false;
+        sourceRow = ds->currentRow();
+    } else {
+        sourceRow = m_source->rowCount();
+        if (!m_source->insertRows(sourceRow, 1)) {
+            beep();
+            return false;
+        }
+    }
+    const QModelIndex view = m_filter->mapFromSource(m_source->index(sourceRow, 0));
+    if (!view.isValid())
+        return false;
+    setFocus(Qt::OtherFocusReason);
+    setCurrentCell(view.row(), nullptr);
+    Q_EMIT newItemInserted(sourceRow);
+    editCurrentCell();
+    return true;
+}
+
+bool GridView::cancelPendingRow()
+{
+    auto *model = qobject_cast<platform::data::DataSetModel *>(m_source);
+    platform::data::DataSet *ds = model ? model->dataSet() : nullptr;
+    if (!ds || (ds->state() != platform::data::DataSetState::Edit && ds->state() != platform::data::DataSetState::Insert))
+        return false;
+    runGuarded(this, [ds] { ds->cancel(); });
+    return true;
+}
+
+bool GridView::editCurrentCell()
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && QTableView::edit(current, AllEditTriggers, nullptr) && cellEditor();
+}
+
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    GridColumn *column = columnForSection(index.column());
+    if (!column)
+        return false;
+    // Check boxes toggle through the delegate's events; text cells open an
+    // editor when their column is editable.
+    if (column->kind() == GridColumn::Kind::Text && !column->isEditable())
+        return false;
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (column->kind() == GridColumn::Kind::Text) {
+        if (QWidget *editor = indexWidget(index)) {
+            m_editIndex = index;
+            m_editor = editor;
+        }
+    }
+    return true;
+}
+
+void GridView::commitData(QWidget *editor)
+{
+    if (!editor || editor != m_editor || !m_editIndex.isValid()) {
+        QTableView::commitData(editor);
+        return;
+    }
+    const QModelIndex index = m_editIndex;
+    const QVariant value = static_cast<GridDelegate *>(itemDelegate())->editorValue(editor, index);
+    if (platform::sameStoredValue(value, index.data(Qt::EditRole)))
+        return; // nothing changed: nothing to check or write
+
+    QString error;
+    bool refused = false;
+    if (m_validateCell) {
+        error = m_validateCell(m_filter->mapToSource(index).row(), columnForSection(index.column()), value);
+        refused = !error.isEmpty();
+    }
+    if (!refused) {
+        QMetaObject::Connection told;
+        if (auto *model = qobject_cast<platform::data::DataSetModel *>(m_source))
+            told = connect(model, &platform::data::DataSetModel::errorOccurred, this,
+                           [&error](const QString &message) { error = message; });
+        refused = !m_filter->setData(index, value, Qt::EditRole);
+        disconnect(told);
+    }
+    if (!refused)
+        return;
+    m_refusedEditor = editor;
+    if (!error.isEmpty())
+        showError(error, this);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor && editor == m_refusedEditor) {
+        // Refused: the editor stays open on its cell with the text typed.
+        m_refusedEditor = nullptr;
+        if (currentIndex() != QModelIndex(m_editIndex))
+            m_returnToEditor = true; // the move under way is undone (currentChanged)
+        editor->setFocus(Qt::OtherFocusReason);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+        return;
+    }
+    const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (editor == m_editor) {
+        m_editIndex = QPersistentModelIndex();
+        m_editor = nullptr;
+    }
+    QTableView::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
+    if (onward) {
+        moveToNextCell(hint == QAbstractItemDelegate::EditPreviousItem);
+        editCurrentCell();
+    }
 }
 
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -1103,6 +1536,17 @@ void GridView::syncFromSource(const QModelIndex &current)
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    if (m_returnToEditor) {
+        // The editor left behind refused its value: back to its cell.
+        m_returnToEditor = false;
+        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+        if (m_rowSelect)
+            flags |= QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(m_editIndex, flags);
+        if (m_editor)
+            m_editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     syncToSource(current);
     if (current.row() != previous.row() || !previous.isValid()) {
         viewport()->update();
@@ -1122,12 +1566,15 @@ void GridView::updateGeometries()
     QTableView::updateGeometries();
 
     const int footerHeight = m_footerVisible ? m_footer->sizeHint().height() : 0;
+    const int newRowHeight = m_newItemRowVisible ? verticalHeader()->defaultSectionSize() : 0;
     QMargins margins = viewportMargins();
-    if (margins.bottom() != footerHeight) {
+    const int headerHeight = margins.top(); // as the table laid it out
+    if (margins.bottom() != footerHeight || newRowHeight > 0) {
         margins.setBottom(footerHeight);
+        margins.setTop(headerHeight + newRowHeight);
         setViewportMargins(margins);
     }
-    if (footerHeight > 0) {
+    if (footerHeight > 0 || newRowHeight > 0) {
         for (int pass = 0; pass < 3; ++pass) {
             const QSize before = viewport()->size();
             QScrollBar *v = verticalScrollBar();
@@ -1141,14 +1588,25 @@ void GridView::updateGeometries()
         }
         const QRect vg = viewport()->geometry();
         if (!m_header->isHidden())
-            m_header->setGeometry(vg.left(), vg.top() - margins.top(), vg.width(), margins.top());
+            m_header->setGeometry(vg.left(), vg.top() - margins.top(), vg.width(), headerHeight);
         if (!verticalHeader()->isHidden())
             verticalHeader()->setGeometry(vg.left() - margins.left(), vg.top(), margins.left(), vg.height());
+    }
+    if (footerHeight > 0) {
+        const QRect vg = viewport()->geometry();
         m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), footerHeight);
         m_footer->show();
         m_footer->raise();
     } else {
         m_footer->hide();
+    }
+    if (newRowHeight > 0) {
+        const QRect vg = viewport()->geometry();
+        m_newItemRow->setGeometry(vg.left(), vg.top() - newRowHeight, vg.width(), newRowHeight);
+        m_newItemRow->show();
+        m_newItemRow->raise();
+    } else {
+        m_newItemRow->hide();
     }
     m_inGeometry = false;
 }

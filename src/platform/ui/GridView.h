@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 namespace platform::ui {
 
@@ -75,6 +76,18 @@ public:
     void setCheckBox(const QVariant &checkedValue, const QVariant &uncheckedValue);
     Kind kind() const { return m_kind; }
     QIcon imageFor(const QVariant &value) const;
+
+    // Editing. Unless set, a column is editable when its grid is not
+    // read-only; set, the column decides (an editable column in a read-only
+    // grid, a fixed column in an editable one). The model must allow it too.
+    void setEditable(bool editable);
+    bool isEditable() const;
+    // A drop-down editor: the cell is edited by choosing one of the items,
+    // or, with freeText, also by typing another text.
+    void setDropDown(const QStringList &items, bool freeText = false);
+    bool hasDropDown() const { return !m_dropDownItems.isEmpty(); }
+    const QStringList &dropDownItems() const { return m_dropDownItems; }
+    bool dropDownFreeText() const { return m_dropDownFreeText; }
     QVariant checkedValue() const { return m_checked; }
     QVariant uncheckedValue() const { return m_unchecked; }
 
@@ -99,6 +112,9 @@ private:
     QHash<QString, QIcon> m_images;
     QVariant m_checked;
     QVariant m_unchecked;
+    std::optional<bool> m_editable;
+    QStringList m_dropDownItems;
+    bool m_dropDownFreeText = false;
 };
 
 // The module's table grid: plain or banded (captioned bands over groups of
@@ -110,7 +126,21 @@ private:
 // Keyboard: Enter moves to the next column and from the last one wraps to
 // the first of the same row; arrows, Page Up/Down move as usual; in a grid
 // that selects whole rows Home/End go to the first/last row. Tab leaves the
-// grid.
+// grid, unless the grid walks its cells with Tab (setTabWalksCells).
+//
+// Editing (editable columns, see GridColumn::setEditable): a double click,
+// F2 or a typed character opens the cell's editor (a text box, or the
+// column's drop-down); Enter and Tab write the value and go on to the next
+// cell, opening its editor when it is editable too; Esc closes the editor
+// and the cell keeps the value it had. A value is written only when it
+// changed: first the grid's validation hook sees it (setValidateCell), then
+// the model takes it (a cached dataset's field may refuse it). A refusal
+// shows its message through the platform's error box (none for a quiet
+// refusal) and keeps the editor open on the cell with the text typed;
+// Esc then brings the old value back. Esc outside an editor cancels the
+// pending change of a cached dataset's row. Insert, or a click on the
+// new-item row when it is shown, adds a row (a cached dataset appends one)
+// and opens the editor of its first cell.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -214,6 +244,38 @@ public:
     // Enter in the grid: the next column, wrapping to the first.
     void moveToNextColumn();
 
+    // Columns added or removed in a batch (the fifty store columns of a
+    // distribution grid): laid out once, at the end.
+    void beginUpdate();
+    void endUpdate();
+    void removeColumn(GridColumn *column);
+    void clearColumns();
+
+    // --- editing
+    // Returns the message of a refusal, or an empty text to take the value
+    // (a null QVariant is an emptied cell).
+    using ValidateCell = std::function<QString(int sourceRow, GridColumn *column, const QVariant &value)>;
+    void setValidateCell(ValidateCell handler) { m_validateCell = std::move(handler); }
+    // Tab and Shift+Tab go from cell to cell: after the last column the
+    // first of the next row, after the last cell the first one again.
+    void setTabWalksCells(bool on);
+    bool tabWalksCells() const { return m_tabWalksCells; }
+    void moveToNextCell(bool backwards = false);
+    // The new-item row over the rows ("Clique aqui para inserir um novo
+    // registro" unless given another text).
+    void setNewItemRowVisible(bool visible);
+    bool isNewItemRowVisible() const { return m_newItemRowVisible; }
+    void setNewItemRowText(const QString &text);
+    QString newItemRowText() const { return m_newItemRowText; }
+    QWidget *newItemRow() const { return m_newItemRow; }
+    // Adds a row and opens the editor of its first cell; false when the
+    // model refused (a read-only dataset) or the new row is filtered out.
+    bool insertNewItem();
+    // Opens the editor of the current cell when its column is editable.
+    bool editCurrentCell();
+    // The open cell editor (nullptr when none).
+    QWidget *cellEditor() const;
+
 Q_SIGNALS:
     // The current row moved (source-model row, -1 when none).
     void currentRowChanged(int sourceRow);
@@ -221,6 +283,8 @@ Q_SIGNALS:
     // The sort changed (a click or sortBy): the column's field name (empty when
     // the rows are back in the model's order) and the direction.
     void sortChanged(const QString &fieldName, Qt::SortOrder order);
+    // A row was added through the new-item row or Insert (source-model row).
+    void newItemInserted(int sourceRow);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -229,6 +293,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class GridColumn;
@@ -253,6 +320,7 @@ private:
     void syncFromSource(const QModelIndex &current);
     void captionClicked(int section);
     QString sourceText(int sourceRow, const GridColumn *column) const;
+    bool cancelPendingRow();
 
     QPointer<QAbstractItemModel> m_source;
     QItemSelectionModel *m_sourceSelection = nullptr;
@@ -273,6 +341,17 @@ private:
     GridColumn *m_sortColumn = nullptr;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_inGeometry = false;
+    int m_updating = 0;
+    bool m_layoutPending = false;
+    ValidateCell m_validateCell;
+    bool m_tabWalksCells = false;
+    bool m_newItemRowVisible = false;
+    QString m_newItemRowText;
+    QWidget *m_newItemRow = nullptr;
+    QPersistentModelIndex m_editIndex;
+    QPointer<QWidget> m_editor;
+    QWidget *m_refusedEditor = nullptr;
+    bool m_returnToEditor = false;
     bool m_applyingLayout = false;
     mutable bool m_footerDirty = true;
     mutable QHash<GridColumn *, QVariant> m_footerValues;
