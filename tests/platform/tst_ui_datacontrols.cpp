@@ -6,6 +6,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/EditMask.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -124,6 +125,42 @@ QString shown(const Form &f)
         .join(u'|');
 }
 
+// A registration row: a document, a postal code, a picture; and a window
+// for whichever control a case puts there.
+struct Cadastro
+{
+    ClientDataSet ds;
+    DataSource source{&ds};
+    QWidget window;
+
+    Cadastro()
+    {
+        ds.createDataSet({{QStringLiteral("TEXTO"), FieldType::String, 60},
+                          {QStringLiteral("CURTO"), FieldType::String, 8},
+                          {QStringLiteral("SITUACAO"), FieldType::String, 10},
+                          {QStringLiteral("FOTO"), FieldType::Blob}});
+        ds.append();
+        ds.fieldByName(QStringLiteral("SITUACAO")).setValue(QStringLiteral("P"));
+        ds.post();
+        ds.mergeChangeLog();
+        new QVBoxLayout(&window);
+        window.show();
+    }
+
+    template<typename Control>
+    Control *add(const char *field)
+    {
+        auto *control = new Control(&window);
+        window.layout()->addWidget(control);
+        control->setDataSource(&source);
+        control->setDataField(QString::fromLatin1(field));
+        control->show();
+        return control;
+    }
+
+    QVariant value(const char *field) const { return ds.fieldValue(QString::fromLatin1(field)); }
+};
+
 } // namespace
 
 class DerivedCheckBox : public DBCheckBox
@@ -153,6 +190,14 @@ private Q_SLOTS:
     void dateAndTimeEditors();
     void checkBoxSetWithoutItsClickLogic();
     void enablingRoutineTreatsEachKind();
+
+    void editBoxCaseAndMask_data();
+    void editBoxCaseAndMask();
+    void maskShowsAKeptValue_data();
+    void maskShowsAKeptValue();
+    void memoCapsItsLength();
+    void radioGroupWritesTheValueOfItsButton();
+    void imageShowsAndWritesTheBinaryField();
 
 private:
     int m_beeps = 0;
@@ -418,6 +463,177 @@ void TestDataControls::enablingRoutineTreatsEachKind()
     QVERIFY(!f.nome->isReadOnly());
     QVERIFY(f.ativo->isEnabled());
     QVERIFY(f.obs->isEnabled());
+}
+
+void TestDataControls::editBoxCaseAndMask_data()
+{
+    QTest::addColumn<int>("charCase");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    const int normal = EditBox::ecNormal, upper = EditBox::ecUpperCase, lower = EditBox::ecLowerCase;
+    QTest::newRow("capitals") << upper << "" << "Mercado Sao Joao" << "MERCADO SAO JOAO" << "MERCADO SAO JOAO";
+    QTest::newRow("small letters") << lower << "" << "Contato@Empresa.COM" << "contato@empresa.com" << "contato@empresa.com";
+    QTest::newRow("postal code: digits kept") << normal << masks::Cep << "01310100" << "01310100" << "01310-100";
+    QTest::newRow("postal code, letters refused") << normal << masks::Cep << "95a020b120" << "95020120" << "95020-120";
+    QTest::newRow("CNPJ") << normal << masks::Cnpj << "12345678000190" << "12345678000190" << "12.345.678/0001-90";
+    QTest::newRow("CPF") << normal << masks::Cpf << "52998224725" << "52998224725" << "529.982.247-25";
+    QTest::newRow("telephone") << normal << masks::Telefone << "5432221010" << "5432221010" << "(54)3222-1010";
+    QTest::newRow("mobile") << normal << masks::Celular << "54999112233" << "54999112233" << "(54)99911-2233";
+    QTest::newRow("literals kept with the value") << normal << "(00)0000-0000;1;_" << "5432221010" << "(54)3222-1010"
+                                                  << "(54)3222-1010";
+    QTest::newRow("half typed") << normal << masks::Cep << "9502" << "9502" << "9502_-___";
+    QTest::newRow("mask capitals") << normal << ">LL;0;_" << "rs" << "RS" << "RS";
+}
+
+void TestDataControls::editBoxCaseAndMask()
+{
+    QFETCH(int, charCase);
+    QFETCH(QString, mask);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    Cadastro c;
+    auto *edit = c.add<DBEdit>("TEXTO");
+    edit->setCharCase(EditBox::CharCase(charCase));
+    edit->setEditMask(mask);
+    QVERIFY(QTest::qWaitForWindowActive(&c.window));
+    edit->setFocus();
+    edit->home(false);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(c.value("TEXTO").toString(), stored);
+    QCOMPARE(edit->displayText(), shown);
+    // Back from the dataset: the same text, in and out of focus.
+    c.ds.post();
+    c.ds.first();
+    QCOMPARE(edit->displayText(), shown);
+    edit->clearFocus();
+    QCOMPARE(edit->displayText(), shown);
+}
+
+void TestDataControls::maskShowsAKeptValue_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CNPJ digits") << masks::Cnpj << "12345678000190" << "12.345.678/0001-90";
+    QTest::newRow("CNPJ already with its literals") << masks::Cnpj << "12.345.678/0001-90" << "12.345.678/0001-90";
+    QTest::newRow("postal code") << masks::Cep << "95020120" << "95020-120";
+    QTest::newRow("null") << masks::Cpf << "" << "___.___.___-__";
+}
+
+void TestDataControls::maskShowsAKeptValue()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    Cadastro c;
+    auto *edit = c.add<DBEdit>("TEXTO");
+    edit->setEditMask(mask);
+    c.ds.edit();
+    c.ds.fieldByName(QStringLiteral("TEXTO")).setValue(value.isEmpty() ? QVariant() : QVariant(value));
+    QCOMPARE(edit->displayText(), shown);
+    // What the mask keeps of what it shows: the digits alone.
+    QCOMPARE(EditMask(mask).valueOf(edit->displayText()), QString(value).remove(QRegularExpression(QStringLiteral("\\D"))));
+}
+
+void TestDataControls::memoCapsItsLength()
+{
+    Cadastro c;
+    auto *memo = c.add<DBMemo>("TEXTO");
+    memo->setMaxLength(10);
+    QVERIFY(QTest::qWaitForWindowActive(&c.window));
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("ligar apos 14h"));
+    QCOMPARE(c.value("TEXTO").toString(), QStringLiteral("ligar apos"));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("ligar apos"));
+    QCOMPARE(m_beeps, 4);
+    // A paste that would go beyond: the part of it that fits.
+    m_beeps = 0;
+    c.ds.fieldByName(QStringLiteral("TEXTO")).setValue(QStringLiteral("ligar"));
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(5);
+    memo->setTextCursor(cursor);
+    memo->insertPlainText(QStringLiteral(" XYZ 12345"));
+    QCOMPARE(c.value("TEXTO").toString(), QStringLiteral("ligar XYZ "));
+    QCOMPARE(memo->textCursor().position(), 10);
+    QCOMPARE(m_beeps, 1);
+    // Without a cap of its own, a sized text field caps it.
+    auto *curto = c.add<DBMemo>("CURTO");
+    curto->setFocus();
+    QTest::keyClicks(curto, QStringLiteral("0123456789"));
+    QCOMPARE(c.value("CURTO").toString(), QStringLiteral("01234567"));
+}
+
+void TestDataControls::radioGroupWritesTheValueOfItsButton()
+{
+    Cadastro c;
+    auto *group = c.add<DBRadioGroup>("SITUACAO");
+    group->setObjectName(QStringLiteral("rgSituacao"));
+    group->setItems({QStringLiteral("Ativa"), QStringLiteral("Passiva"), QStringLiteral("Outra")});
+    group->setValues({QStringLiteral("A"), QStringLiteral("P")}); // "Outra" stands for itself
+    group->setColumns(2);
+    QVERIFY(QTest::qWaitForWindowActive(&c.window));
+    QCOMPARE(group->itemIndex(), 1);
+    QCOMPARE(group->value(), QStringLiteral("P"));
+
+    QTest::mouseClick(group->button(0), Qt::LeftButton);
+    QCOMPARE(c.value("SITUACAO").toString(), QStringLiteral("A"));
+    QCOMPARE(c.ds.state(), DataSetState::Edit);
+    QTest::mouseClick(group->button(2), Qt::LeftButton);
+    QCOMPARE(c.value("SITUACAO").toString(), QStringLiteral("Outra"));
+    // A value no button stands for, and a null: none checked.
+    c.ds.fieldByName(QStringLiteral("SITUACAO")).setValue(QStringLiteral("X"));
+    QCOMPARE(group->itemIndex(), -1);
+    c.ds.fieldByName(QStringLiteral("SITUACAO")).clear();
+    QCOMPARE(group->itemIndex(), -1);
+    c.ds.cancel();
+    QCOMPARE(group->itemIndex(), 1);
+
+    // A dataset that cannot be edited keeps its value, with a beep.
+    c.ds.setReadOnly(true);
+    QTest::mouseClick(group->button(0), Qt::LeftButton);
+    QCOMPARE(c.value("SITUACAO").toString(), QStringLiteral("P"));
+    QCOMPARE(group->itemIndex(), 1);
+    QCOMPARE(m_beeps, 1);
+}
+
+void TestDataControls::imageShowsAndWritesTheBinaryField()
+{
+    Cadastro c;
+    auto *image = c.add<DBImage>("FOTO");
+    image->setFixedSize(120, 80);
+    QVERIFY(image->picture().isNull());
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(10, 36, 106));
+    QVERIFY(image->setPicture(logo));
+    QCOMPARE(c.ds.state(), DataSetState::Edit);
+    const QByteArray stored = c.value("FOTO").toByteArray();
+    QVERIFY(stored.startsWith("\x89PNG"));
+    QCOMPARE(image->picture().size(), QSize(40, 20));
+
+    // Drawn centred as it is; stretched keeping its proportions.
+    const QRect area = image->contentsRect();
+    QCOMPARE(image->pictureRect().size(), QSize(40, 20));
+    QCOMPARE(image->pictureRect().center(), area.center());
+    image->setStretch(true);
+    image->setProportional(true);
+    QCOMPARE(image->pictureRect().width(), area.width());
+    QCOMPARE(image->pictureRect().height(), area.width() / 2);
+    const QImage drawn = image->grab().toImage();
+    QCOMPARE(drawn.pixelColor(area.center()), QColor(10, 36, 106));
+
+    // The cursor moves: the picture follows; Delete clears the field.
+    c.ds.post();
+    c.ds.append();
+    QVERIFY(image->picture().isNull());
+    c.ds.cancel();
+    QCOMPARE(image->picture().size(), QSize(40, 20));
+    image->setFocus();
+    QTest::keyClick(image, Qt::Key_Delete);
+    QVERIFY(c.value("FOTO").isNull());
+    QVERIFY(image->picture().isNull());
 }
 
 QTEST_MAIN(TestDataControls)

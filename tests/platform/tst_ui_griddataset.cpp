@@ -5,7 +5,12 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/GridView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <QtTest>
 
@@ -21,7 +26,133 @@ class TestGridOverDataSet : public QObject
 private Q_SLOTS:
     void gridAndDataSetMoveTogether();
     void gridFilterHidingTheCurrentRowKeepsTheOthers();
+    void fieldRefusingACellKeepsTheEditorOpen();
+    void newItemRowAppendsARowEscCancelsIt();
 };
+
+namespace {
+
+// Telephones of a customer in an editable grid, as the contacts window
+// shows them: type by drop-down, area code, number.
+struct Telefones
+{
+    ClientDataSet ds;
+    DataSource source{&ds};
+    DataSetModel model{&source};
+    GridView grid;
+    QStringList messages;
+
+    Telefones()
+    {
+        ds.createDataSet({{QStringLiteral("DESCRICAO_TIPO"), FieldType::String, 20},
+                          {QStringLiteral("DDD"), FieldType::Int32},
+                          {QStringLiteral("NUMERO_TELEFONE"), FieldType::String, 20}});
+        ds.append();
+        ds.fieldByName(QStringLiteral("DESCRICAO_TIPO")).setValue(QStringLiteral("Comercial"));
+        ds.fieldByName(QStringLiteral("DDD")).setValue(54);
+        ds.fieldByName(QStringLiteral("NUMERO_TELEFONE")).setValue(QStringLiteral("3222-1010"));
+        ds.post();
+        ds.mergeChangeLog();
+        grid.setModel(&model);
+        grid.setReadOnly(false);
+        grid.setTabWalksCells(true);
+        grid.addColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"))
+            ->setDropDown({QStringLiteral("Principal"), QStringLiteral("Comercial"), QStringLiteral("Residencial"),
+                           QStringLiteral("Celular"), QStringLiteral("Outros"), QStringLiteral("Recado"),
+                           QStringLiteral("Fax")});
+        grid.addColumn(QStringLiteral("DDD"), QStringLiteral("DDD"));
+        grid.addColumn(QStringLiteral("NUMERO_TELEFONE"), QStringLiteral("Número"));
+        grid.setNewItemRowVisible(true);
+        model.bindSelection(grid.sourceSelectionModel());
+        grid.resize(420, 200);
+        grid.show();
+        platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &request) {
+            messages << request.text;
+            return QMessageBox::Ok;
+        });
+    }
+    ~Telefones() { platform::ui::setMessageHandler({}); }
+};
+
+} // namespace
+
+void TestGridOverDataSet::fieldRefusingACellKeepsTheEditorOpen()
+{
+    Telefones t;
+    QVERIFY(QTest::qWaitForWindowActive(&t.grid));
+    t.ds.fieldByName(QStringLiteral("NUMERO_TELEFONE")).OnValidate = [](Field &, const QVariant &value) {
+        if (value.toString().size() < 8)
+            throw DatabaseError(QStringLiteral("Telefone inválido!"));
+    };
+    t.grid.setFocus();
+    t.grid.setCurrentCell(0, t.grid.column(QStringLiteral("DDD")));
+    QVERIFY(t.grid.editCurrentCell());
+    auto *ddd = qobject_cast<QLineEdit *>(t.grid.cellEditor());
+    ddd->selectAll();
+    QTest::keyClicks(ddd, QStringLiteral("abc"));
+    QTest::keyClick(ddd, Qt::Key_Tab);
+    // The field's own refusal of a text that is no number.
+    QCOMPARE(t.messages.size(), 1);
+    QCOMPARE(t.grid.cellEditor(), ddd);
+    ddd->selectAll();
+    QTest::keyClicks(ddd, QStringLiteral("51"));
+    QTest::keyClick(ddd, Qt::Key_Tab);
+    QCOMPARE(t.ds.fieldValue(QStringLiteral("DDD")).toInt(), 51);
+    QCOMPARE(t.ds.state(), DataSetState::Edit);
+
+    auto *numero = qobject_cast<QLineEdit *>(t.grid.cellEditor());
+    QVERIFY(numero);
+    numero->selectAll();
+    QTest::keyClicks(numero, QStringLiteral("123"));
+    QTest::keyClick(numero, Qt::Key_Return);
+    QCOMPARE(t.messages.last(), QStringLiteral("Telefone inválido!"));
+    QCOMPARE(t.grid.cellEditor(), numero);
+    QCOMPARE(t.ds.fieldValue(QStringLiteral("NUMERO_TELEFONE")).toString(), QStringLiteral("3222-1010"));
+    QTest::keyClick(numero, Qt::Key_Escape);
+    QVERIFY(!t.grid.cellEditor());
+    QCOMPARE(t.grid.displayText(t.grid.currentIndex()), QStringLiteral("3222-1010"));
+    // Esc on the grid: the row's pending change goes as well.
+    QTest::keyClick(&t.grid, Qt::Key_Escape);
+    QCOMPARE(t.ds.state(), DataSetState::Browse);
+    QCOMPARE(t.ds.fieldValue(QStringLiteral("DDD")).toInt(), 54);
+}
+
+void TestGridOverDataSet::newItemRowAppendsARowEscCancelsIt()
+{
+    Telefones t;
+    QVERIFY(QTest::qWaitForWindowActive(&t.grid));
+    QWidget *strip = t.grid.newItemRow();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
+    QCOMPARE(t.ds.state(), DataSetState::Insert);
+    QCOMPARE(t.ds.recordCount(), 2);
+    QCOMPARE(t.grid.currentRow(), t.ds.currentRow());
+    // The first cell, a drop-down, is open: the type is chosen, Tab goes on.
+    auto *tipo = qobject_cast<QComboBox *>(t.grid.cellEditor());
+    QVERIFY(tipo);
+    QCOMPARE(tipo->count(), 7);
+    tipo->setCurrentIndex(tipo->findText(QStringLiteral("Celular")));
+    QTest::keyClick(tipo, Qt::Key_Tab);
+    QTest::keyClicks(t.grid.cellEditor(), QStringLiteral("54"));
+    QTest::keyClick(t.grid.cellEditor(), Qt::Key_Tab);
+    QTest::keyClicks(t.grid.cellEditor(), QStringLiteral("99911-2233"));
+    QTest::keyClick(t.grid.cellEditor(), Qt::Key_Tab);
+    // Past the last cell of the last row: back to the first, the row posted.
+    QCOMPARE(t.grid.currentIndex().row(), 0);
+    QCOMPARE(t.ds.state(), DataSetState::Browse);
+    QCOMPARE(t.ds.recordCount(), 2);
+    QCOMPARE(t.ds.lookup(QStringLiteral("NUMERO_TELEFONE"), QStringLiteral("99911-2233"), QStringLiteral("DESCRICAO_TIPO")),
+             QVariant(QStringLiteral("Celular")));
+    QTest::keyClick(t.grid.cellEditor(), Qt::Key_Escape);
+
+    // Insert, then Esc twice: the editor, then the new row.
+    QTest::keyClick(&t.grid, Qt::Key_Insert);
+    QCOMPARE(t.ds.recordCount(), 3);
+    QTest::keyClick(t.grid.cellEditor(), Qt::Key_Escape);
+    QTest::keyClick(&t.grid, Qt::Key_Escape);
+    QCOMPARE(t.ds.recordCount(), 2);
+    QCOMPARE(t.ds.state(), DataSetState::Browse);
+    QVERIFY(t.messages.isEmpty());
+}
 
 void TestGridOverDataSet::gridAndDataSetMoveTogether()
 {

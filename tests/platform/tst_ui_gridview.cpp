@@ -4,9 +4,12 @@
 #include "connection/TGlobal_Library.h"
 #include "platform/data/ModelRoles.h"
 #include "platform/ui/BandedHeader.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/GridView.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -174,7 +177,19 @@ private Q_SLOTS:
     void imageColumnShowsTheMappedIcon();
     void displayFormatOfAColumn();
 
+    void editableColumnInAReadOnlyGrid();
+    void enterAndTabInAnEditorWriteAndGoOn();
+    void tabWalksTheCellsAndWraps_data();
+    void tabWalksTheCellsAndWraps();
+    void dropDownEditorColumn();
+    void refusedValueKeepsTheEditorOpen();
+    void newItemRowAddsARow();
+    void columnsRemovedAndAddedInABatch();
+
 private:
+    // Opens the editor of a cell by a double click.
+    QWidget *openEditor(int row, const QString &field);
+    QStringList m_messages;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<QStandardItemModel> m_model;
     GridView *m_grid = nullptr;
@@ -199,10 +214,16 @@ void TestGridView::init()
     m_window->resize(600, 300);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &request) {
+        m_messages << request.text;
+        return QMessageBox::Ok;
+    });
 }
 
 void TestGridView::cleanup()
 {
+    platform::ui::setMessageHandler({});
+    m_messages.clear();
     m_window.reset();
     m_model.reset();
     m_grid = nullptr;
@@ -873,6 +894,255 @@ void TestGridView::displayFormatOfAColumn()
     GridColumn *data = m_grid->addColumn(QStringLiteral("DATA"));
     QCOMPARE(m_grid->displayText(m_grid->model()->index(0, data->modelColumn())), QStringLiteral("01/02/2024"));
     QCOMPARE(m_grid->displayText(m_grid->model()->index(3, data->modelColumn())), QString());
+}
+
+QWidget *TestGridView::openEditor(int row, const QString &field)
+{
+    const QModelIndex cell = m_grid->model()->index(row, m_grid->column(field)->modelColumn());
+    const QPoint at = m_grid->visualRect(cell).center();
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at); // (the press the double click follows)
+    QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+    return m_grid->cellEditor();
+}
+
+void TestGridView::editableColumnInAReadOnlyGrid()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_grid->isReadOnly());
+    m_grid->column(QStringLiteral("VALOR"))->setEditable(true);
+    QVERIFY(!openEditor(0, QStringLiteral("NOME")));
+    QVERIFY(!m_grid->viewport()->findChild<QLineEdit *>());
+
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(1, QStringLiteral("VALOR")));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("20,25")); // the bare number, Brazilian comma
+    // A typed character on an editable cell opens it too, starting afresh.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!m_grid->cellEditor());
+    QCOMPARE(m_model->item(1, 2)->data(Qt::EditRole).toDouble(), 20.25);
+    m_grid->setFocus();
+    m_grid->setCurrentCell(3, m_grid->column(QStringLiteral("VALOR")));
+    QTest::keyClick(m_grid, Qt::Key_1);
+    QVERIFY(m_grid->cellEditor());
+    QTest::keyClicks(m_grid->cellEditor(), QStringLiteral("2,5"));
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Return);
+    QCOMPARE(m_model->item(3, 2)->data(Qt::EditRole), QVariant(12.5));
+    // Typing on a fixed cell searches, as before.
+    m_grid->setCurrentCell(0, m_grid->column(QStringLiteral("NOME")));
+    QTest::keyClick(m_grid, Qt::Key_P);
+    QVERIFY(!m_grid->cellEditor());
+    QCOMPARE(m_model->item(0, 1)->data(Qt::EditRole).toString(), kRows[0].nome);
+
+    // In an editable grid every column is, unless it says otherwise.
+    m_grid->setReadOnly(false);
+    m_grid->column(QStringLiteral("CODIGO"))->setEditable(false);
+    QVERIFY(openEditor(2, QStringLiteral("NOME")));
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Escape);
+    QVERIFY(!openEditor(2, QStringLiteral("CODIGO")));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestGridView::enterAndTabInAnEditorWriteAndGoOn()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->column(QStringLiteral("NOME"))->setEditable(true);
+    m_grid->column(QStringLiteral("VALOR"))->setEditable(true);
+    QWidget *editor = openEditor(0, QStringLiteral("NOME"));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Mercado Silva Ltda"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(m_model->item(0, 1)->data(Qt::EditRole).toString(), QStringLiteral("Mercado Silva Ltda"));
+    // On to the next cell, editable as well: its editor is open.
+    QCOMPARE(m_grid->currentColumn()->fieldName(), QStringLiteral("VALOR"));
+    QVERIFY(m_grid->cellEditor());
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(m_grid->cellEditor(), QStringLiteral("1.234,5"));
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Return);
+    QCOMPARE(m_model->item(0, 2)->data(Qt::EditRole), QVariant(1234.5));
+    // Then a fixed cell: no editor.
+    QCOMPARE(m_grid->currentColumn()->fieldName(), QStringLiteral("TIPO"));
+    QVERIFY(!m_grid->cellEditor());
+    // Emptied: a null.
+    QWidget *again = openEditor(1, QStringLiteral("VALOR"));
+    QTest::keyClick(again, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(again, Qt::Key_Delete);
+    QTest::keyClick(again, Qt::Key_Tab);
+    QVERIFY(m_model->item(1, 2)->data(Qt::EditRole).isNull());
+}
+
+void TestGridView::tabWalksTheCellsAndWraps_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("expectedRow");
+    QTest::addColumn<QString>("expectedField");
+    QTest::newRow("next column") << 1 << "NOME" << false << 1 << "VALOR";
+    QTest::newRow("end of the row: the next row") << 1 << "TIPO" << false << 2 << "CODIGO";
+    QTest::newRow("last cell: the first") << 4 << "TIPO" << false << 0 << "CODIGO";
+    QTest::newRow("back") << 1 << "VALOR" << true << 1 << "NOME";
+    QTest::newRow("back from a row's start") << 2 << "CODIGO" << true << 1 << "TIPO";
+    QTest::newRow("back from the first cell: the last") << 0 << "CODIGO" << true << 4 << "TIPO";
+}
+
+void TestGridView::tabWalksTheCellsAndWraps()
+{
+    QFETCH(int, row);
+    QFETCH(QString, field);
+    QFETCH(bool, backwards);
+    QFETCH(int, expectedRow);
+    QFETCH(QString, expectedField);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->setTabWalksCells(true);
+    m_grid->setFocus();
+    m_grid->setCurrentCell(row, m_grid->column(field));
+    QTest::keyClick(m_grid, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), m_grid);
+    QCOMPARE(m_grid->currentIndex().row(), expectedRow);
+    QCOMPARE(m_grid->currentColumn()->fieldName(), expectedField);
+}
+
+void TestGridView::dropDownEditorColumn()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QStringList tipos = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("L"), QStringLiteral("M")};
+    GridColumn *tipo = m_grid->column(QStringLiteral("TIPO"));
+    tipo->setEditable(true);
+    tipo->setDropDown(tipos);
+    auto *combo = qobject_cast<QComboBox *>(openEditor(1, QStringLiteral("TIPO")));
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->currentText(), QStringLiteral("M"));
+    QVERIFY(!combo->isEditable());
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentText(), QStringLiteral("L"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCOMPARE(m_model->item(1, 3)->data(Qt::EditRole).toString(), QStringLiteral("L"));
+    QVERIFY(!m_grid->cellEditor());
+}
+
+void TestGridView::refusedValueKeepsTheEditorOpen()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->setTabWalksCells(true);
+    GridColumn *valor = m_grid->column(QStringLiteral("VALOR"));
+    valor->setEditable(true);
+    QStringList seen;
+    m_grid->setValidateCell([&seen](int row, GridColumn *column, const QVariant &value) {
+        seen << QStringLiteral("%1 %2 %3").arg(row).arg(column->fieldName(), value.toString());
+        return value.toDouble() < 0 ? QStringLiteral("Quantidade não pode ser negativa!") : QString();
+    });
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(2, QStringLiteral("VALOR")));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("-5"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(seen, QStringList{QStringLiteral("2 VALOR -5")});
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Quantidade não pode ser negativa!")});
+    QCOMPARE(m_grid->cellEditor(), editor);
+    QCOMPARE(editor->text(), QStringLiteral("-5"));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+    QCOMPARE(m_grid->currentColumn(), valor);
+    QCOMPARE(m_model->item(2, 2)->data(Qt::EditRole).toDouble(), 3.0);
+
+    // A click on another row does not take the value away either.
+    QApplication::processEvents(); // (the operator's next action)
+    const QModelIndex other = m_grid->model()->index(4, 1);
+    QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(other).center());
+    QCOMPARE(m_messages.size(), 2);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+    QCOMPARE(m_grid->cellEditor(), editor);
+
+    // Esc: the old value is back and the cell closed.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!m_grid->cellEditor());
+    QCOMPARE(m_grid->displayText(m_grid->model()->index(2, valor->modelColumn())), QStringLiteral("3"));
+    // A good value goes through; an unchanged one is not even looked at.
+    editor = qobject_cast<QLineEdit *>(openEditor(2, QStringLiteral("VALOR")));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(m_model->item(2, 2)->data(Qt::EditRole), QVariant(7.0));
+    QCOMPARE(m_grid->currentColumn()->fieldName(), QStringLiteral("TIPO"));
+    QCOMPARE(seen.last(), QStringLiteral("2 VALOR 7"));
+    const qsizetype looked = seen.size();
+    QTest::keyClick(openEditor(0, QStringLiteral("VALOR")), Qt::Key_Tab);
+    QCOMPARE(seen.size(), looked);
+    QCOMPARE(m_messages.size(), 2);
+}
+
+void TestGridView::newItemRowAddsARow()
+{
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->setReadOnly(false);
+    QVERIFY(!m_grid->newItemRow()->isVisible());
+    const int top = m_grid->viewport()->geometry().top();
+    m_grid->setNewItemRowVisible(true);
+    QWidget *strip = m_grid->newItemRow();
+    QVERIFY(strip->isVisible());
+    QCOMPARE(m_grid->newItemRowText(), QStringLiteral("Clique aqui para inserir um novo registro"));
+    // Between the header and the rows, the rows moved down to make room.
+    QCOMPARE(strip->geometry().bottom() + 1, m_grid->viewport()->geometry().top());
+    QCOMPARE(m_grid->viewport()->geometry().top(), top + strip->height());
+    QVERIFY(strip->geometry().top() >= m_grid->horizontalHeader()->geometry().bottom());
+
+    QSignalSpy inserted(m_grid, &GridView::newItemInserted);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rect().center());
+    QCOMPARE(m_model->rowCount(), int(kRows.size()) + 1);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.first().first().toInt(), int(kRows.size()));
+    // The first cell of the new row is being edited.
+    QCOMPARE(m_grid->currentIndex().row(), int(kRows.size()));
+    QCOMPARE(m_grid->currentColumn()->fieldName(), QStringLiteral("CODIGO"));
+    QVERIFY(m_grid->cellEditor());
+    QTest::keyClicks(m_grid->cellEditor(), QStringLiteral("300"));
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Tab);
+    QCOMPARE(m_model->item(int(kRows.size()), 0)->data(Qt::EditRole).toString(), QStringLiteral("300"));
+    // Insert does the same from the keyboard.
+    QTest::keyClick(m_grid->cellEditor(), Qt::Key_Escape);
+    QTest::keyClick(m_grid, Qt::Key_Insert);
+    QCOMPARE(m_model->rowCount(), int(kRows.size()) + 2);
+}
+
+void TestGridView::columnsRemovedAndAddedInABatch()
+{
+    QStandardItemModel lojas(4, 52);
+    lojas.setHeaderData(0, Qt::Horizontal, QStringLiteral("PRODUTO"), FieldNameRole);
+    lojas.setHeaderData(1, Qt::Horizontal, QStringLiteral("TOTAL"), FieldNameRole);
+    for (int c = 0; c < 50; ++c)
+        lojas.setHeaderData(c + 2, Qt::Horizontal, QStringLiteral("LOJA_%1").arg(c + 1), FieldNameRole);
+    GridView grid;
+    grid.setModel(&lojas);
+    grid.addColumn(QStringLiteral("PRODUTO"));
+    grid.addColumn(QStringLiteral("TOTAL"));
+    grid.resize(800, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < 2; ++round) {
+        // The stores of another customer: the old columns go, the new come.
+        grid.beginUpdate();
+        const QList<GridColumn *> columns = grid.columns();
+        for (GridColumn *column : columns) {
+            if (column->fieldName().startsWith(u"LOJA_"))
+                grid.removeColumn(column);
+        }
+        for (int c = 1; c <= (round == 0 ? 50 : 12); ++c) {
+            GridColumn *loja = grid.addColumn(QStringLiteral("LOJA_%1").arg(c), QStringLiteral("Loja %1").arg(c));
+            loja->setWidth(48);
+            loja->setEditable(true);
+        }
+        grid.endUpdate();
+    }
+    qDebug() << "two batches of store columns:" << clock.elapsed() << "ms";
+    QCOMPARE(grid.visibleColumns().size(), 14);
+    QCOMPARE(grid.visibleColumns().last()->fieldName(), QStringLiteral("LOJA_12"));
+    QVERIFY(grid.horizontalHeader()->isSectionHidden(lojas.columnCount() - 1)); // LOJA_50 is gone
+    QCOMPARE(grid.horizontalHeader()->length(), 2 * 80 + 12 * 48);
+    QVERIFY(!grid.column(QStringLiteral("LOJA_13")));
 }
 
 QTEST_MAIN(TestGridView)

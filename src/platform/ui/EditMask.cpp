@@ -107,15 +107,15 @@ QString EditMask::valueOf(const QString &shown) const
 
 QString EditMask::format(const QString &value) const
 {
-    if (isEmpty() || value.isEmpty())
+    if (isEmpty())
         return value;
     QString shown;
     int next = 0;
     for (int i = 0; i < m_slots.size(); ++i) {
         if (!m_slots[i]) {
             shown += m_literals[i];
-            // A value kept with its literals has them in place.
-            if (m_saveLiterals && next < value.size() && value[next] == m_literals[i])
+            // A value with the literals in place (kept so, or typed so).
+            if (next < value.size() && value[next] == m_literals[i])
                 ++next;
             continue;
         }

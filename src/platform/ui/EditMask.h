@@ -30,7 +30,8 @@ public:
     // all): the typed characters, with the literals when the mask saves
     // them; empty when nothing was typed.
     QString valueOf(const QString &shown) const;
-    // The text shown for a kept value (with or without the literals).
+    // The text shown for a kept value (with or without the literals); for
+    // an empty one, the literals and blanks.
     QString format(const QString &value) const;
 
 private:

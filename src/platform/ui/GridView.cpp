@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -1397,7 +1398,7 @@ bool GridView::cancelPendingRow()
 bool GridView::editCurrentCell()
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() && QTableView::edit(current, AllEditTriggers, nullptr) && cellEditor();
+    return current.isValid() && edit(current, AllEditTriggers, nullptr) && cellEditor();
 }
 
 bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -1448,8 +1449,15 @@ void GridView::commitData(QWidget *editor)
     if (!refused)
         return;
     m_refusedEditor = editor;
-    if (!error.isEmpty())
+    // One message for one action of the operator: a click elsewhere takes
+    // the focus from the editor and moves the current cell, both of which
+    // try the value again.
+    const QString refusal = error + QChar(0) + value.toString();
+    if (!error.isEmpty() && refusal != m_refusalShown) {
+        m_refusalShown = refusal;
         showError(error, this);
+        QTimer::singleShot(0, this, [this] { m_refusalShown.clear(); });
+    }
 }
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

@@ -351,6 +351,7 @@ private:
     QPersistentModelIndex m_editIndex;
     QPointer<QWidget> m_editor;
     QWidget *m_refusedEditor = nullptr;
+    QString m_refusalShown; // the refusal told in this turn of the event loop
     bool m_returnToEditor = false;
     bool m_applyingLayout = false;
     mutable bool m_footerDirty = true;
