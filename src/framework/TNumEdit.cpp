@@ -1,44 +1,17 @@
 #include "framework/TNumEdit.h"
 
+#include "platform/Decimal.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Variants.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QClipboard>
-#include <QLocale>
 
 #include <cmath>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QTimer>
-
-namespace {
-
-// Rounds half away from zero on the value's shortest decimal text, as the
-// database rounds (binary arithmetic would take 2.675 for 2.67499...).
-double roundHalfAwayFromZero(double value, int places)
-{
-    if (!std::isfinite(value))
-        return value;
-    // The shortest text that reads back as the same double.
-    QString digits = QString::number(std::fabs(value), 'g', QLocale::FloatingPointShortest);
-    if (digits.contains(u'e') || digits.contains(u'E'))
-        digits = QString::number(std::fabs(value), 'f', 20);
-    const int dot = int(digits.indexOf(u'.'));
-    if (dot < 0 || digits.size() - dot - 1 <= places)
-        return value;
-    const QChar next = digits.at(dot + 1 + places);
-    QString kept = digits.left(dot + 1 + places);
-    double result = kept.toDouble();
-    if (next >= u'5')
-        result += std::pow(10.0, -places);
-    // Back through text, so the sum carries no binary tail.
-    result = QString::number(result, 'f', places).toDouble();
-    return value < 0 ? -result : result;
-}
-
-} // namespace
 
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -268,7 +241,7 @@ DBNumEdit::DBNumEdit(QWidget *parent) : TNumEdit(parent)
 
 double DBNumEdit::rounded(double value) const
 {
-    return roundHalfAwayFromZero(value, Decimals());
+    return std::isfinite(value) ? platform::Decimal::fromDouble(value).rounded(Decimals()).toDouble() : value;
 }
 
 void DBNumEdit::refresh()

@@ -7,6 +7,7 @@
 #include "platform/data/DisplayFormat.h"
 #include "platform/data/Field.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -59,20 +60,6 @@ bool stepsValue(const QKeyEvent *event)
         return true;
     default:
         return false;
-    }
-}
-
-// The error of a refused value, for the operator.
-void report(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DatabaseError &e) {
-        showError(e.message());
-    } catch (const platform::data::Abort &) {
-        // refused quietly by the window's own handler
-    } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -180,12 +167,9 @@ bool FieldDataLink::edit()
         return canModify();
     if (!canModify())
         return false;
-    try {
-        return m_source->edit();
-    } catch (...) {
-        report(std::current_exception());
-        return false;
-    }
+    bool editing = false;
+    runGuarded(nullptr, [&] { editing = m_source->edit(); });
+    return editing;
 }
 
 namespace {
@@ -205,7 +189,7 @@ bool writeField(FieldDataLink &link, bool reportErrors, Assign &&assign)
         return true;
     } catch (...) {
         if (reportErrors)
-            report(std::current_exception());
+            reportError(nullptr, std::current_exception());
         return false;
     }
 }

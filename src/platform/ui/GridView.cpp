@@ -5,11 +5,11 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DatabaseError.h"
 #include "platform/data/DisplayFormat.h"
 #include "platform/data/ModelRoles.h"
 #include "platform/ui/BandedHeader.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,21 +28,6 @@ namespace platform::ui {
 namespace {
 
 namespace DisplayFormat = platform::data::DisplayFormat;
-
-// Runs what the operator started on the grid's dataset; an error is shown.
-bool runGuarded(QWidget *window, const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const platform::data::DatabaseError &e) {
-        showError(e.message(), window);
-    } catch (const platform::data::Abort &) {
-    } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), window);
-    }
-    return false;
-}
 
 const QColor kSelectedRowBackground(10, 36, 106);
 const QColor kGridLine(0xD8, 0xD6, 0xD0);

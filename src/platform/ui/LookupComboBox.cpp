@@ -3,8 +3,7 @@
 #include "platform/Variants.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
-#include "platform/data/DatabaseError.h"
-#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorGuard.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -204,13 +203,7 @@ void LookupComboBox::moveListCursor(int index)
     const int row = itemData(index, kRowRole).toInt();
     if (row == list->currentRow())
         return;
-    try {
-        list->setCurrentRow(row);
-    } catch (const platform::data::DatabaseError &e) {
-        showError(e.message(), this);
-    } catch (const platform::data::Abort &) {
-        // the list's own handler kept its row
-    }
+    runGuarded(this, [list, row] { list->setCurrentRow(row); });
 }
 
 void LookupComboBox::chosen(int index)
