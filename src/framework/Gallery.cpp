@@ -9,7 +9,9 @@
 #include "framework/TNumEdit.h"
 #include "framework/TReconcileErrorForm.h"
 #include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
+#include "platform/charts/BarChart.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/ModelRoles.h"
 #include "platform/data/Provider.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/LookupComboBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -183,6 +186,239 @@ void addField(QFormLayout *form, const QString &label, QWidget *field, const QSt
 {
     field->setObjectName(name);
     form->addRow(label, field);
+}
+
+// Paints a widget and, below it, an open drop-down list of one of its
+// combos, as the operator sees them together.
+QImage withOpenList(QWidget *page, QComboBox *combo)
+{
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    page->show();
+    QApplication::processEvents();
+    const QImage back = page->grab().toImage();
+    combo->showPopup();
+    QApplication::processEvents();
+    QWidget *popup = combo->view()->window();
+    const QImage list = popup->grab().toImage();
+    combo->hidePopup();
+    const QPoint at = combo->mapTo(page, QPoint(0, combo->height()));
+    QImage picture(std::max(back.width(), at.x() + list.width() + 8), std::max(back.height(), at.y() + list.height() + 8),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(page->palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, back);
+    painter.drawImage(at, list);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(QRect(at, list.size()).adjusted(0, 0, -1, -1));
+    page->hide();
+    return picture;
+}
+
+// A cached dataset made in memory: fields, then rows of values in their order.
+void fill(platform::data::ClientDataSet &ds, const QList<platform::data::FieldDef> &fields,
+          const QList<QVariantList> &rows)
+{
+    ds.createDataSet(fields);
+    for (const QVariantList &row : rows) {
+        ds.append();
+        for (int c = 0; c < row.size(); ++c)
+            ds.field(c)->setValue(row[c]);
+        ds.post();
+    }
+    ds.mergeChangeLog();
+    ds.first();
+}
+
+// The controls and grid editing of the order windows, and the profile's charts.
+void renderEditingSamples(const QString &dir)
+{
+    using namespace platform::data;
+    using namespace platform::ui;
+
+    // Selectors: an occurrence type (no field behind it) and a telephone
+    // that may be typed, its list showing number and type.
+    {
+        ClientDataSet tipos;
+        fill(tipos, {{QStringLiteral("ID_TIPO_OCORRENCIA"), FieldType::Int32}, {QStringLiteral("DESCRICAO"), FieldType::String, 40}},
+             {{1, QStringLiteral("VENDA REALIZADA")}, {2, QStringLiteral("CLIENTE SEM ESTOQUE")},
+              {3, QStringLiteral("RETORNAR LIGAÇÃO")}, {4, QStringLiteral("NÃO ATENDE")}});
+        ClientDataSet telefones;
+        fill(telefones, {{QStringLiteral("TELEFONE"), FieldType::String, 20}, {QStringLiteral("TIPO"), FieldType::String, 20}},
+             {{QStringLiteral("(54)3222-1010"), QStringLiteral("Principal")},
+              {QStringLiteral("(54)3028-4477"), QStringLiteral("Comercial")},
+              {QStringLiteral("(54)99911-2233"), QStringLiteral("Celular")},
+              {QStringLiteral("(54)3290-1200"), QStringLiteral("Fax")}});
+        telefones.fieldByName(QStringLiteral("TELEFONE")).setDisplayLabel(QStringLiteral("Telefone"));
+        telefones.fieldByName(QStringLiteral("TIPO")).setDisplayLabel(QStringLiteral("Tipo"));
+        DataSource tiposSource(&tipos);
+        DataSource telefonesSource(&telefones);
+        QWidget page;
+        auto *layout = new QFormLayout(&page);
+        layout->setContentsMargins(12, 12, 12, 12);
+        auto *ocorrencia = new LookupComboBox;
+        ocorrencia->setListSource(&tiposSource);
+        ocorrencia->setKeyField(QStringLiteral("ID_TIPO_OCORRENCIA"));
+        ocorrencia->setListField(QStringLiteral("DESCRICAO"));
+        ocorrencia->setKeyValue(3);
+        addField(layout, QStringLiteral("Ocorrência:"), ocorrencia, QStringLiteral("DBLookupComboBox1"));
+        auto *telefone = new LookupComboBox;
+        telefone->setFreeText(true);
+        telefone->setListSource(&telefonesSource);
+        telefone->setKeyField(QStringLiteral("TELEFONE"));
+        telefone->setListField(QStringLiteral("TELEFONE;TIPO"));
+        telefone->setKeyValue(QStringLiteral("(54)3344-9080")); // typed: not in the list
+        addField(layout, QStringLiteral("Telefone:"), telefone, QStringLiteral("cxLookupComboBox1"));
+        page.resize(380, 200);
+        withOpenList(&page, telefone).save(QDir(dir).filePath(QStringLiteral("lookup_combos.png")));
+    }
+
+    // Edit controls bound to an order item and a customer row.
+    {
+        ClientDataSet item;
+        fill(item, {{QStringLiteral("NOME"), FieldType::String, 60}, {QStringLiteral("CEP"), FieldType::String, 8},
+                    {QStringLiteral("CNPJ"), FieldType::String, 14}, {QStringLiteral("FONE"), FieldType::String, 11},
+                    {QStringLiteral("PRECO"), FieldType::Float}, {QStringLiteral("QUANTIDADE"), FieldType::Float},
+                    {QStringLiteral("CHAMADA"), FieldType::String, 1}, {QStringLiteral("OBS"), FieldType::Memo},
+                    {QStringLiteral("LOGO"), FieldType::Blob}},
+             {{QStringLiteral("SUPERMERCADO IRMÃOS ROSSI"), QStringLiteral("95020120"), QStringLiteral("12345678000190"),
+               QStringLiteral("5432221010"), 18.4375, 12.5, QStringLiteral("P"),
+               QStringLiteral("Entregar pela manhã."), QVariant()}});
+        DataSource source(&item);
+        TCF_DetailGrid7 form;
+        form.setWindowTitle(QStringLiteral("Controles de dados"));
+        auto *layout = new QFormLayout(form.clientArea());
+        layout->setContentsMargins(12, 12, 12, 12);
+        const auto bind = [&](auto *control, const char *field) {
+            control->setDataSource(&source);
+            control->setDataField(QString::fromLatin1(field));
+            return control;
+        };
+        auto *nome = bind(new DBEdit, "NOME");
+        nome->setCharCase(EditBox::ecUpperCase);
+        addField(layout, QStringLiteral("Razão social (maiúsculas):"), nome, QStringLiteral("DBEdit1"));
+        auto *cep = new DBEdit;
+        cep->setEditMask(masks::Cep);
+        addField(layout, QStringLiteral("CEP:"), bind(cep, "CEP"), QStringLiteral("dbeCEP"));
+        auto *cnpj = new DBEdit;
+        cnpj->setEditMask(masks::Cnpj);
+        addField(layout, QStringLiteral("CNPJ:"), bind(cnpj, "CNPJ"), QStringLiteral("DBEdit10"));
+        auto *fone = new DBEdit;
+        fone->setEditMask(masks::Telefone);
+        addField(layout, QStringLiteral("Telefone:"), bind(fone, "FONE"), QStringLiteral("DBEdit14"));
+        auto *preco = new DBNumEdit;
+        preco->setDecimals(4);
+        addField(layout, QStringLiteral("Preço (4 decimais):"), bind(preco, "PRECO"), QStringLiteral("edtPreco"));
+        auto *quantidade = new DBNumEdit;
+        quantidade->setDecimals(3);
+        addField(layout, QStringLiteral("Quantidade (3 decimais):"), bind(quantidade, "QUANTIDADE"),
+                 QStringLiteral("edtQuantidade"));
+        auto *chamada = new DBRadioGroup;
+        chamada->setTitle(QStringLiteral("Chamada"));
+        chamada->setItems({QStringLiteral("Ativa"), QStringLiteral("Passiva")});
+        chamada->setValues({QStringLiteral("A"), QStringLiteral("P")});
+        chamada->setColumns(2);
+        addField(layout, QString(), bind(chamada, "CHAMADA"), QStringLiteral("rgChamada"));
+        auto *obs = new DBMemo;
+        obs->setMaxLength(200);
+        obs->setMaximumHeight(48);
+        addField(layout, QStringLiteral("Observações (até 200):"), bind(obs, "OBS"), QStringLiteral("Memo1"));
+        auto *logo = bind(new DBImage, "LOGO");
+        logo->setFixedSize(120, 60);
+        logo->setStretch(true);
+        logo->setProportional(true);
+        QImage picture(160, 80, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(250, 245, 228));
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(10, 36, 106));
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QRectF(10, 10, 60, 60));
+            p.setPen(QColor(0, 128, 128));
+            QFont font = p.font();
+            font.setBold(true);
+            font.setPixelSize(22);
+            p.setFont(font);
+            p.drawText(QRect(76, 0, 84, 80), Qt::AlignCenter, QStringLiteral("ROSSI"));
+        }
+        logo->setPicture(picture);
+        addField(layout, QStringLiteral("Logotipo:"), logo, QStringLiteral("DBImage1"));
+        form.resize(480, 470);
+        save(&form, dir, QStringLiteral("edit_controls.png"));
+        item.cancel();
+    }
+
+    // Telephones of the customer, edited in the grid: a drop-down for the
+    // type, the new-item row above, a number being typed.
+    {
+        ClientDataSet fones;
+        fill(fones, {{QStringLiteral("DESCRICAO_TIPO"), FieldType::String, 20}, {QStringLiteral("DDI"), FieldType::Int32},
+                     {QStringLiteral("DDD"), FieldType::Int32}, {QStringLiteral("NUMERO_TELEFONE"), FieldType::String, 20}},
+             {{QStringLiteral("Principal"), 55, 54, QStringLiteral("3222-1010")},
+              {QStringLiteral("Comercial"), 55, 54, QStringLiteral("3028-4477")},
+              {QStringLiteral("Celular"), 55, 54, QStringLiteral("99911-2233")}});
+        DataSource source(&fones);
+        DataSetModel model(&source);
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(6, 6, 6, 6);
+        auto *grid = new GridView(&page);
+        grid->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+        grid->setModel(&model);
+        grid->applyStyleSheet(TGlobal_Library::instance()->Default());
+        grid->setReadOnly(false);
+        grid->setTabWalksCells(true);
+        grid->setRowSelect(false);
+        GridColumn *tipo = grid->addColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"));
+        tipo->setWidth(110);
+        tipo->setDropDown({QStringLiteral("Principal"), QStringLiteral("Comercial"), QStringLiteral("Residencial"),
+                           QStringLiteral("Celular"), QStringLiteral("Outros"), QStringLiteral("Recado"),
+                           QStringLiteral("Fax")});
+        grid->addColumn(QStringLiteral("DDI"), QStringLiteral("DDI"))->setWidth(44);
+        grid->addColumn(QStringLiteral("DDD"), QStringLiteral("DDD"))->setWidth(44);
+        grid->addColumn(QStringLiteral("NUMERO_TELEFONE"), QStringLiteral("Número"))->setWidth(130);
+        grid->setNewItemRowVisible(true);
+        model.bindSelection(grid->sourceSelectionModel());
+        layout->addWidget(grid);
+        page.resize(380, 170);
+        page.setAttribute(Qt::WA_DontShowOnScreen);
+        page.show();
+        QApplication::processEvents();
+        grid->setFocus();
+        grid->setCurrentCell(2, grid->column(QStringLiteral("NUMERO_TELEFONE")));
+        grid->editCurrentCell();
+        if (auto *editor = qobject_cast<QLineEdit *>(grid->cellEditor()))
+            editor->setText(QStringLiteral("99911-22"));
+        save(&page, dir, QStringLiteral("editable_grid.png"));
+    }
+
+    // The customer profile's charts.
+    {
+        platform::charts::BarChart faturamento(platform::charts::BarChart::Vertical);
+        faturamento.setObjectName(QStringLiteral("ChartFaturamento"));
+        faturamento.setTitle(QStringLiteral("Faturamento nos últimos 12 meses"));
+        faturamento.setMarksFormat(QStringLiteral("#0.#0"));
+        faturamento.setMarksColor(QColor(193, 132, 255));
+        const double valores[] = {8420.5, 9310.0, 7985.35, 10240.8, 11050.0, 9875.35,
+                                  12480.9, 10990.0, 11780.45, 13020.0, 12155.6, 14210.75};
+        const char *meses[] = {"jan/24", "fev/24", "mar/24", "abr/24", "mai/24", "jun/24",
+                               "jul/24", "ago/24", "set/24", "out/24", "nov/24", "dez/24"};
+        for (int m = 0; m < 12; ++m)
+            faturamento.add(QString::fromLatin1(meses[m]), valores[m]);
+        faturamento.render(QSize(820, 360)).save(QDir(dir).filePath(QStringLiteral("bar_chart.png")));
+
+        platform::charts::BarChart produtos(platform::charts::BarChart::Horizontal);
+        produtos.setObjectName(QStringLiteral("ChartProdutos"));
+        produtos.setTitle(QStringLiteral("Produtos mais vendidos para o cliente nos últimos 12 meses em KG"));
+        produtos.setMarksFormat(QStringLiteral("#,##0.###"));
+        produtos.setBarColor(QColor(0, 128, 128));
+        const std::pair<const char *, double> vendidos[] = {
+            {"ARROZ TIPO 1 5KG", 1840}, {"FEIJÃO CARIOCA 1KG", 1215.5}, {"AÇÚCAR CRISTAL 5KG", 990},
+            {"ÓLEO DE SOJA 900ML", 742.25}, {"CAFÉ TORRADO 500G", 515}, {"FARINHA DE TRIGO 1KG", 402.75}};
+        for (const auto &[produto, peso] : vendidos)
+            produtos.add(QString::fromUtf8(produto), peso);
+        produtos.render(QSize(820, 360)).save(QDir(dir).filePath(QStringLiteral("horizontal_bar_chart.png")));
+    }
 }
 
 } // namespace
@@ -371,6 +607,8 @@ void renderFrameworkGallery(const QString &dir)
         page.resize(340, 130);
         save(&page, dir, QStringLiteral("label3d.png"));
     }
+
+    renderEditingSamples(dir);
 }
 
 // ---------------------------------------------------------------- with data

@@ -5,7 +5,11 @@
 // Renders a sample of each base window and shared control to PNG files in
 // `dir` (created when missing), to look at the module's look without a
 // database: global_form.png, single_form.png, dialog_form.png,
-// detailgrid_form.png, banded_grid.png, numedit.png, label3d.png.
+// detailgrid_form.png, banded_grid.png, numedit.png, label3d.png,
+// lookup_combos.png (a selector and a telephone combo with its list open),
+// edit_controls.png (masks, capitals, fixed decimals, radio group, memo,
+// picture), editable_grid.png (drop-down column, new-item row, a cell being
+// edited), bar_chart.png and horizontal_bar_chart.png.
 void renderFrameworkGallery(const QString &dir);
 
 // Renders the windows that need rows of the demo company, through the

@@ -21,7 +21,8 @@ void TestGallery::rendersEverySample()
     const QString dir = qEnvironmentVariableIsSet("GALLERY_DIR") ? qEnvironmentVariable("GALLERY_DIR") : temporary.path();
     renderFrameworkGallery(dir);
     for (const char *file : {"global_form.png", "single_form.png", "dialog_form.png", "detailgrid_form.png",
-                             "banded_grid.png", "numedit.png", "label3d.png"}) {
+                             "banded_grid.png", "numedit.png", "label3d.png", "lookup_combos.png",
+                             "edit_controls.png", "editable_grid.png", "bar_chart.png", "horizontal_bar_chart.png"}) {
         const QImage image(QDir(dir).filePath(QLatin1String(file)));
         QVERIFY2(!image.isNull(), file);
         QVERIFY2(image.width() >= 200 && image.height() >= 100, file);
