@@ -4,8 +4,12 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/DatabaseError.h"
+#include "platform/data/FilterExpression.h"
+#include "platform/data/LikePattern.h"
+#include "platform/ui/GridFilter.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -117,6 +121,94 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.setFilter(filter));
         QCOMPARE(ds.recordCount(), 2);
         QCOMPARE(ds.filter(), QStringLiteral("TIPO = 'A'"));
+    }
+
+    // Filters an operator can paste: deep nesting is refused with a clear
+    // error (no stack overflow), numbers beyond 64 bits compare as numbers.
+    void hostileFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("20,000 parentheses") << QString(20000, u'(') + QStringLiteral("TIPO = 'A'") + QString(20000, u')')
+                                            << true << QStringList{};
+        QTest::newRow("100,000 NOTs") << QStringLiteral("NOT ").repeated(100000) + QStringLiteral("TIPO = 'A'") << true
+                                      << QStringList{};
+        QTest::newRow("nested UPPER") << QStringLiteral("UPPER(").repeated(50000) + QStringLiteral("NOME") << true
+                                      << QStringList{};
+        QTest::newRow("a few levels are fine") << QString(50, u'(') + QStringLiteral("TIPO = 'N'") + QString(50, u')')
+                                               << false << QStringList{"Mercearia O'Hara"};
+        QTest::newRow("1e30 literal") << "QTD < 1e30 AND QTD > -1e30" << false
+                                      << QStringList{"Padaria Central", "D'Avila Mercado", "Casa do Pão", "Empório Sul",
+                                                     "Mercearia O'Hara"};
+        QTest::newRow("1e30 as text") << "QTD = '1e30'" << false << QStringList{};
+        QTest::newRow("9.3e18 as text") << "QTD <> '9300000000000000000'" << false
+                                        << QStringList{"Padaria Central", "D'Avila Mercado", "Casa do Pão", "Empório Sul",
+                                                       "Mercearia O'Hara"};
+    }
+    void hostileFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, refused);
+        QFETCH(QStringList, expected);
+        ClientDataSet ds;
+        fill(ds);
+        ds.setFiltered(true);
+        if (refused) {
+            try {
+                ds.setFilter(filter);
+                QFAIL("the filter should be refused");
+            } catch (const DatabaseError &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("aninhada demais")), qPrintable(e.message().left(300)));
+                QVERIFY(e.message().size() < 400); // not the whole pasted text
+            }
+            QCOMPARE(ds.recordCount(), 6);
+            return;
+        }
+        ds.setFilter(filter);
+        QCOMPARE(names(ds), expected);
+    }
+
+    // LIKE without backtracking, in the dataset filter and the grid's own
+    // filter: a pasted run of thousands of '%' answers at once.
+    void likePatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("exact") << "Casa" << "Casa" << true;
+        QTest::newRow("exact, longer text") << "Casa" << "Casas" << false;
+        QTest::newRow("underscores") << "C_s_" << "Casa" << true;
+        QTest::newRow("prefix") << "Cas%" << "Casa do Pão" << true;
+        QTest::newRow("suffix") << "%Pão" << "Casa do Pão" << true;
+        QTest::newRow("inside, in order") << "%a%o%ã%" << "Casa do Pão" << true;
+        QTest::newRow("inside, wrong order") << "%ã%a%o" << "Casa do Pão" << false;
+        QTest::newRow("pieces may not overlap") << "Casa%asa" << "Casa" << false;
+        QTest::newRow("underscore inside") << "%d_ P%" << "Casa do Pão" << true;
+        QTest::newRow("only percents") << "%%%%" << "" << true;
+        QTest::newRow("empty matches empty only") << "" << "x" << false;
+        QTest::newRow("5,000 percents") << QString(5000, u'%') + u"Pão" + QString(5000, u'%') << "Casa do Pão" << true;
+        QTest::newRow("percent runs between letters") << QStringLiteral("%a").repeated(3000) + u'%' << "Casa do Pão" << false;
+        QTest::newRow("text longer than any name") << QString(20000, u'x') << "Casa do Pão" << false;
+    }
+    void likePatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(LikePattern(pattern).matches(text), matches);
+        platform::ui::GridFilter grid;
+        const platform::ui::FilterCriterion like{QStringLiteral("NOME"), platform::ui::FilterOperator::Like, pattern};
+        for (int i = 0; i < 2000; ++i)
+            QCOMPARE(grid.matches(text, like), matches);
+        ClientDataSet ds;
+        fill(ds);
+        ds.setFilter(QStringLiteral("NOME LIKE ") + FilterExpression::quoted(pattern));
+        ds.setFiltered(true);
+        QCOMPARE(names(ds).contains(text), matches && text == u"Casa do Pão");
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void footersCoverFilteredRows()
@@ -256,7 +348,7 @@ private Q_SLOTS:
         ds.append(); // untouched insert vanishes when the cursor moves
         ds.first();
         QCOMPARE(ds.recordCount(), 6);
-        const QList<Change> delta = ds.delta();
+        const QList<PendingChange> delta = ds.delta();
         QCOMPARE(delta.size(), 3);
         const int valor = ds.fieldByName(QStringLiteral("VALOR")).index();
         const int nome = ds.fieldByName(QStringLiteral("NOME")).index();
@@ -268,6 +360,15 @@ private Q_SLOTS:
         QCOMPARE(delta[2].kind, UpdateKind::Insert);
         QCOMPARE(delta[2].newValues[nome].toString(), QStringLiteral("Novo"));
         QCOMPARE(ds.fieldByName(QStringLiteral("VALOR")).oldValue().toDouble(), 100.5);
+        // a row changed and then deleted is one deletion of the row as fetched
+        ds.edit();
+        ds.fieldByName(QStringLiteral("VALOR")).setValue(113.0);
+        ds.post();
+        ds.deleteRecord();
+        QCOMPARE(ds.changeCount(), 3);
+        QCOMPARE(ds.delta()[0].kind, UpdateKind::Delete);
+        QCOMPARE(ds.delta()[0].oldValues[valor].toDouble(), 100.5);
+        QVERIFY(ds.delta()[0].newValues.isEmpty());
         ds.cancelUpdates();
         QCOMPARE(ds.changeCount(), 0);
         QCOMPARE(names(ds), (QStringList{"Padaria Central", "D'Avila Mercado", "Casa do Pão", "Empório Sul",

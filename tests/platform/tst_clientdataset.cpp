@@ -6,6 +6,8 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/UpdateFlags.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace platform::data;
@@ -171,7 +173,7 @@ private Q_SLOTS:
             t.cds.post();
         }
         QCOMPARE(t.cds.changeCount(), 1);
-        const Change ch = t.cds.delta().front();
+        const PendingChange ch = t.cds.delta().front();
         const auto st = t.provider.statementFor(ch.kind, t.cds.fields(), ch.oldValues, ch.newValues);
         if (sql.isEmpty()) {
             QVERIFY(!st);
@@ -292,6 +294,98 @@ private Q_SLOTS:
         t.cds.OnReconcileError = [](ClientDataSet &, ReconcileError &) { return ReconcileAction::Skip; };
         t.cds.applyUpdates(-1);
         QCOMPARE(datatest::tableText(db).section(u';', 1, 1), tableAfterSecondApply);
+    }
+
+    // The operator is asked with no lock of the apply held: the rows written
+    // before the refused one are committed (own transaction) or undone
+    // (caller's transaction), and another agent is not kept waiting.
+    void reconcileRunsOutsideTheTransaction_data()
+    {
+        QTest::addColumn<bool>("callersTransaction");
+        QTest::newRow("own transaction") << false;
+        QTest::newRow("caller's transaction") << true;
+    }
+    void reconcileRunsOutsideTheTransaction()
+    {
+        QFETCH(bool, callersTransaction);
+        TestDatabase db;
+        datatest::createTables(db);
+        auto c = datatest::connect(db);
+        Customers t(*c);
+        t.go(1);
+        t.cds.edit();
+        t.f("TIPO").setValue(QStringLiteral("X"));
+        t.cds.post();
+        t.go(2);
+        t.cds.edit();
+        t.f("NOME").clear(); // NOT NULL in the table
+        t.cds.post();
+        t.go(3);
+        t.cds.edit();
+        t.f("TIPO").setValue(QStringLiteral("Y"));
+        t.cds.post();
+
+        // another agent, who may wait one second at most for a lock
+        QSqlQuery other(db.admin());
+        QVERIFY(other.exec(QStringLiteral("SET lock_timeout = '1s'")));
+        int asked = 0;
+        QStringList seen; // what the handler found, checked below
+        t.cds.OnReconcileError = [&](ClientDataSet &, ReconcileError &) {
+            ++asked;
+            seen << (c->inTransaction() ? QStringLiteral("in transaction") : QStringLiteral("no transaction"));
+            for (int id : {1, 2}) {
+                const bool locked = !other.exec(QStringLiteral("SELECT id FROM testdata.cliente WHERE id = %1 FOR UPDATE").arg(id));
+                seen << (locked ? other.lastError().text() : QStringLiteral("free"));
+            }
+            // what the apply wrote so far is committed, or not there at all
+            seen << db.scalar(QStringLiteral("SELECT tipo FROM testdata.cliente WHERE id = 1")).toString();
+            return ReconcileAction::Skip;
+        };
+        if (callersTransaction)
+            c->startTransaction();
+        QCOMPARE(t.cds.applyUpdates(-1), 1);
+        if (callersTransaction)
+            c->commit();
+        QCOMPARE(asked, 1);
+        QCOMPARE(seen, (QStringList{callersTransaction ? QStringLiteral("in transaction") : QStringLiteral("no transaction"),
+                                    QStringLiteral("free"), QStringLiteral("free"),
+                                    callersTransaction ? QStringLiteral("A") : QStringLiteral("X")}));
+        QCOMPARE(datatest::tableText(db), QStringLiteral("1|Padaria Central|1000.50|X|1;2|D'Avila Mercado|2500.00|B|2;"
+                                                         "3|Casa do Pão|-|Y|1"));
+        QCOMPARE(t.cds.changeCount(), 1);
+        QCOMPARE(t.cds.delta().front().kind, UpdateKind::Modify);
+        QVERIFY(!c->inTransaction());
+    }
+
+    // The server goes away in the middle: the error says so, every change
+    // stays cached, and the next apply reopens the connection and writes.
+    void connectionLostDuringApply()
+    {
+        TestDatabase db;
+        datatest::createTables(db);
+        auto c = datatest::connect(db);
+        Customers t(*c);
+        QSqlQuery pid = c->execute(QStringLiteral("SELECT pg_backend_pid() FROM DUAL"));
+        QVERIFY(pid.next());
+        const int backend = pid.value(0).toInt();
+        t.go(1);
+        t.cds.edit();
+        t.f("TIPO").setValue(QStringLiteral("X"));
+        t.cds.post();
+        db.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
+        try {
+            t.cds.applyUpdates(-1);
+            QFAIL("the apply should fail");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Conexão com o banco de dados perdida")), qPrintable(e.message()));
+        }
+        QVERIFY(c->isLost());
+        QVERIFY(!c->isOpen());
+        QCOMPARE(t.cds.changeCount(), 1);
+        QCOMPARE(t.cds.applyUpdates(-1), 0);
+        QVERIFY(c->isOpen());
+        QCOMPARE(t.cds.changeCount(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT tipo FROM testdata.cliente WHERE id = 1")).toString(), QStringLiteral("X"));
     }
 
     void abortStopsApplying()

@@ -3,6 +3,7 @@
 #include "platform/Variants.h"
 #include "platform/data/DataSet_p.h"
 #include "platform/data/DatabaseError.h"
+#include "platform/data/Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,13 +12,6 @@
 #include <algorithm>
 
 namespace platform::data {
-
-namespace {
-
-const QString kApplySavepoint = QStringLiteral("TM_APPLY");
-const QString kRowSavepoint = QStringLiteral("TM_APPLY_ROW");
-
-} // namespace
 
 ClientDataSet::ClientDataSet(QObject *parent)
     : DataSet(parent)
@@ -109,8 +103,7 @@ void ClientDataSet::emptyDataSet()
     d->order.clear();
     d->view.clear();
     d->flags.clear();
-    d->originals.clear();
-    d->changeLog.clear();
+    d->changes.clear();
     ++d->generation;
     d->cur = -1;
     d->atBof = d->atEof = true;
@@ -122,7 +115,7 @@ void ClientDataSet::refresh()
 {
     d->checkActive();
     checkBrowseMode();
-    if (!d->changeLog.empty())
+    if (!d->changes.empty())
         DataSetPrivate::fail(QStringLiteral("É necessário aplicar ou cancelar as alterações antes de atualizar os dados"));
     const int row = currentRow();
     disableControls();
@@ -140,44 +133,16 @@ void ClientDataSet::refresh()
 
 int ClientDataSet::changeCount() const
 {
-    return int(d->changeLog.size());
+    return int(d->changes.size());
 }
 
-QList<Change> ClientDataSet::delta() const
+QList<PendingChange> ClientDataSet::delta() const
 {
-    QList<Change> out;
-    for (quint32 row : d->changeLog) {
-        Change c;
-        switch (d->flags[row]) {
-        case DataSetPrivate::Inserted:
-            c.kind = UpdateKind::Insert;
-            c.newValues = d->store.rowValues(row);
-            break;
-        case DataSetPrivate::Deleted:
-            c.kind = UpdateKind::Delete;
-            c.oldValues = d->originals.value(row);
-            break;
-        default:
-            c.kind = UpdateKind::Modify;
-            c.oldValues = d->originals.value(row);
-            c.newValues = d->store.rowValues(row);
-            break;
-        }
-        out << c;
-    }
+    QList<PendingChange> out;
+    out.reserve(qsizetype(d->changes.size()));
+    for (const DataSetPrivate::LoggedChange &logged : d->changes)
+        out << logged.change;
     return out;
-}
-
-void ClientDataSet::savepoint(const QString &name, const QString &verb)
-{
-    Connection *c = m_provider->connection();
-    if (verb == u"RELEASE" && c->dialect() == Dialect::Oracle)
-        return; // Oracle releases savepoints with the transaction
-    const QString sql = verb == u"SAVEPOINT" ? QString(QStringLiteral("SAVEPOINT ") + name)
-                                             : QString(verb + QStringLiteral(" SAVEPOINT ") + name);
-    QSqlQuery q(c->database());
-    if (!q.exec(sql))
-        throw DatabaseError(q.lastError().databaseText().trimmed(), sql, q.lastError().nativeErrorCode());
 }
 
 QVariantList ClientDataSet::fetchCurrent(const QList<Field *> &fs, const QVariantList &oldValues, bool &found)
@@ -191,7 +156,7 @@ QVariantList ClientDataSet::fetchCurrent(const QList<Field *> &fs, const QVarian
     } catch (const DatabaseError &) {
         return current; // no way to find the row
     }
-    savepoint(kRowSavepoint, QStringLiteral("SAVEPOINT"));
+    Transaction read(*c);
     try {
         QSqlQuery q = c->execute(st.sql, st.binds, true);
         if (q.next()) {
@@ -208,9 +173,10 @@ QVariantList ClientDataSet::fetchCurrent(const QList<Field *> &fs, const QVarian
                 current << (i < 0 ? QVariant() : f->convert(q.value(i)));
             }
         }
-        savepoint(kRowSavepoint, QStringLiteral("RELEASE"));
+        read.commit();
     } catch (const DatabaseError &) {
-        savepoint(kRowSavepoint, QStringLiteral("ROLLBACK TO"));
+        if (c->isLost())
+            throw;
         found = false;
         current.clear();
     }
@@ -230,18 +196,18 @@ void ClientDataSet::forgetChange(quint32 row)
     default:
         break;
     }
-    d->originals.remove(row);
     d->unlogChange(row);
 }
 
 void ClientDataSet::revertRow(quint32 row)
 {
     const int viewRow = d->viewIndexOf(row);
+    const PendingChange *change = d->changeOf(row);
+    const QVariantList original = change ? change->oldValues : QVariantList();
     switch (d->flags[row]) {
     case DataSetPrivate::Modified:
-        d->store.setRowValues(row, d->originals.value(row));
+        d->store.setRowValues(row, original);
         d->flags[row] = DataSetPrivate::Unmodified;
-        d->originals.remove(row);
         d->unlogChange(row);
         d->notifyRowChanged(viewRow);
         break;
@@ -256,9 +222,8 @@ void ClientDataSet::revertRow(quint32 row)
         }
         break;
     case DataSetPrivate::Deleted: {
-        d->store.setRowValues(row, d->originals.value(row));
+        d->store.setRowValues(row, original);
         d->flags[row] = DataSetPrivate::Unmodified;
-        d->originals.remove(row);
         d->unlogChange(row);
         // back to its place among the fetched rows
         const quint32 current = d->hasCurrent() ? d->currentPhysical() : row;
@@ -275,11 +240,142 @@ void ClientDataSet::revertRow(quint32 row)
     }
 }
 
+// A row the database refused: its record as it was sent, the error, and the
+// row as the database holds it now.
+struct ClientDataSet::Refusal
+{
+    quint32 row;
+    PendingChange change;
+    DatabaseError error;
+    QVariantList current;
+    bool found = false;
+};
+
+void ClientDataSet::writeRows(const std::vector<quint32> &rows, bool stopAtRefusal, std::vector<quint32> &written,
+                              std::vector<Refusal> &refused)
+{
+    Connection *c = m_provider->connection();
+    const QList<Field *> fs = fields();
+    for (quint32 row : rows) {
+        const PendingChange change = *d->changeOf(row);
+        try {
+            const std::optional<UpdateStatement> st =
+                m_provider->statementFor(change.kind, fs, change.oldValues, change.newValues);
+            if (st) {
+                Transaction step(*c);
+                QSqlQuery q = c->execute(st->sql, st->binds, true);
+                if (change.kind != UpdateKind::Insert && q.numRowsAffected() == 0)
+                    throw DatabaseError(QStringLiteral("Registro não encontrado ou alterado por outro usuário"), st->sql);
+                step.commit();
+            }
+            written.push_back(row);
+        } catch (const DatabaseError &e) {
+            if (c->isLost())
+                throw; // nothing to reconcile with: the connection is gone
+            Refusal refusal{row, change, e, {}, false};
+            refusal.current = fetchCurrent(fs, change.kind == UpdateKind::Insert ? change.newValues : change.oldValues,
+                                           refusal.found);
+            refused.push_back(std::move(refusal));
+            if (stopAtRefusal)
+                return;
+        }
+    }
+}
+
+ReconcileAction ClientDataSet::reconcile(const Refusal &refusal)
+{
+    const quint32 row = refusal.row;
+    const PendingChange &sent = refusal.change;
+    const QList<Field *> fs = fields();
+    ReconcileError err;
+    err.kind = sent.kind;
+    err.message = refusal.error.message();
+    err.statement = refusal.error.statement();
+    err.nativeCode = refusal.error.nativeCode();
+    err.databaseRowFound = refusal.found;
+    for (Field *f : fs) {
+        ReconcileField rf;
+        rf.field = f;
+        rf.oldValue = sent.oldValues.value(f->index());
+        rf.newValue = sent.newValues.value(f->index());
+        rf.newAssigned = sent.kind == UpdateKind::Insert ? !(rf.newValue.isNull())
+                       : sent.kind == UpdateKind::Modify ? !platform::sameStoredValue(rf.oldValue, rf.newValue)
+                                                        : false;
+        if (refusal.found) {
+            rf.curValue = refusal.current.value(f->index());
+            rf.curAssigned = !platform::sameStoredValue(rf.curValue, sent.kind == UpdateKind::Insert ? rf.newValue : rf.oldValue);
+        }
+        err.fields << rf;
+    }
+    const ReconcileAction action = OnReconcileError ? OnReconcileError(*this, err) : ReconcileAction::Skip;
+    PendingChange *record = d->changeOf(row);
+    if (!record)
+        return action; // the handler dropped the change itself
+    switch (action) {
+    case ReconcileAction::Skip:
+    case ReconcileAction::Abort:
+        break;
+    case ReconcileAction::Cancel:
+        revertRow(row);
+        break;
+    case ReconcileAction::Correct:
+        // the corrected values become the record's new values
+        if (record->kind != UpdateKind::Delete) {
+            for (const ReconcileField &rf : std::as_const(err.fields))
+                record->newValues[rf.field->index()] = rf.field->convert(rf.newValue);
+            d->store.setRowValues(row, record->newValues);
+            d->notifyRowChanged(d->viewIndexOf(row));
+        }
+        break;
+    case ReconcileAction::Refresh:
+        if (refusal.found) {
+            if (record->kind == UpdateKind::Delete)
+                revertRow(row); // back into the rows, then take the database's values
+            for (Field *f : fs) {
+                const QVariant cv = refusal.current.value(f->index());
+                if (cv.isValid())
+                    d->store.setValue(row, f->index(), cv);
+            }
+            forgetChange(row);
+            d->notifyRowChanged(d->viewIndexOf(row));
+        } else if (record->kind == UpdateKind::Delete) {
+            forgetChange(row); // gone from the database as from the cache
+        } else {
+            // gone from the database: gone from the cache
+            record->oldValues.clear();
+            d->flags[row] = DataSetPrivate::Inserted;
+            revertRow(row);
+        }
+        break;
+    case ReconcileAction::Merge:
+        // the database's row becomes the original; columns the operator did
+        // not change take the database's values
+        if (refusal.found && record->kind != UpdateKind::Insert) {
+            for (Field *f : fs) {
+                const QVariant cv = refusal.current.value(f->index());
+                if (!cv.isValid())
+                    continue;
+                const int i = f->index();
+                const bool changedHere = record->kind == UpdateKind::Modify
+                    && !platform::sameStoredValue(record->oldValues.value(i), record->newValues.value(i));
+                record->oldValues[i] = cv;
+                if (record->kind == UpdateKind::Modify && !changedHere) {
+                    record->newValues[i] = cv;
+                    d->store.setValue(row, i, cv);
+                }
+            }
+            d->notifyRowChanged(d->viewIndexOf(row));
+        }
+        break;
+    }
+    return action;
+}
+
 int ClientDataSet::applyUpdates(int maxErrors)
 {
     d->checkActive();
     checkBrowseMode();
-    if (d->changeLog.empty())
+    if (d->changes.empty())
         return 0;
     if (!m_provider)
         DataSetPrivate::fail(QStringLiteral("%1: nenhum provedor definido").arg(objectName()));
@@ -287,163 +383,111 @@ int ClientDataSet::applyUpdates(int maxErrors)
     if (!c)
         DataSetPrivate::fail(QStringLiteral("%1: nenhuma conexão definida").arg(objectName()));
 
-    const QList<Field *> fs = fields();
-    const std::vector<quint32> log = d->changeLog;
-    std::vector<quint32> applied;
-    int errors = 0;
-    bool exceeded = false;
-    std::optional<DatabaseError> firstError;
-
-    const bool ownTransaction = !c->inTransaction();
-    if (ownTransaction)
-        c->startTransaction();
-    try {
-        savepoint(kApplySavepoint, QStringLiteral("SAVEPOINT"));
-        for (quint32 row : log) {
-            if (std::find(d->changeLog.begin(), d->changeLog.end(), row) == d->changeLog.end())
-                continue; // dropped by a reconcile answer meanwhile
-            const QList<Change> one = [&] {
-                // the change of this row
-                Change ch;
-                switch (d->flags[row]) {
-                case DataSetPrivate::Inserted: ch.kind = UpdateKind::Insert; ch.newValues = d->store.rowValues(row); break;
-                case DataSetPrivate::Deleted: ch.kind = UpdateKind::Delete; ch.oldValues = d->originals.value(row); break;
-                default: ch.kind = UpdateKind::Modify; ch.oldValues = d->originals.value(row); ch.newValues = d->store.rowValues(row); break;
-                }
-                return QList<Change>{ch};
-            }();
-            const Change &ch = one.front();
-            bool executed = false;
-            try {
-                const std::optional<UpdateStatement> st = m_provider->statementFor(ch.kind, fs, ch.oldValues, ch.newValues);
-                if (st) {
-                    savepoint(kRowSavepoint, QStringLiteral("SAVEPOINT"));
-                    executed = true;
-                    QSqlQuery q = c->execute(st->sql, st->binds, true);
-                    if (ch.kind != UpdateKind::Insert && q.numRowsAffected() == 0)
-                        throw DatabaseError(QStringLiteral("Registro não encontrado ou alterado por outro usuário"), st->sql);
-                    savepoint(kRowSavepoint, QStringLiteral("RELEASE"));
-                }
-                applied.push_back(row);
-            } catch (const DatabaseError &e) {
-                if (executed)
-                    savepoint(kRowSavepoint, QStringLiteral("ROLLBACK TO"));
-                ++errors;
-                if (!firstError)
-                    firstError = e;
-                if (maxErrors >= 0 && errors > maxErrors)
-                    exceeded = true;
-
-                ReconcileError err;
-                err.kind = ch.kind;
-                err.message = e.message();
-                err.statement = e.statement();
-                err.nativeCode = e.nativeCode();
-                bool found = false;
-                const QVariantList current = fetchCurrent(fs, ch.kind == UpdateKind::Insert ? ch.newValues : ch.oldValues, found);
-                err.databaseRowFound = found;
-                for (Field *f : fs) {
-                    ReconcileField rf;
-                    rf.field = f;
-                    rf.oldValue = ch.oldValues.value(f->index());
-                    rf.newValue = ch.newValues.value(f->index());
-                    rf.newAssigned = ch.kind == UpdateKind::Insert ? !(rf.newValue.isNull())
-                                   : ch.kind == UpdateKind::Modify ? !platform::sameStoredValue(rf.oldValue, rf.newValue)
-                                                                    : false;
-                    if (found) {
-                        rf.curValue = current.value(f->index());
-                        rf.curAssigned = !platform::sameStoredValue(rf.curValue, ch.kind == UpdateKind::Insert ? rf.newValue : rf.oldValue);
-                    }
-                    err.fields << rf;
-                }
-                const ReconcileAction action = OnReconcileError ? OnReconcileError(*this, err) : ReconcileAction::Skip;
-                switch (action) {
-                case ReconcileAction::Skip:
-                case ReconcileAction::Abort:
-                    break;
-                case ReconcileAction::Cancel:
-                    revertRow(row);
-                    break;
-                case ReconcileAction::Correct:
-                    if (ch.kind != UpdateKind::Delete) {
-                        for (const ReconcileField &rf : std::as_const(err.fields))
-                            d->store.setValue(row, rf.field->index(), rf.field->convert(rf.newValue));
-                        d->notifyRowChanged(d->viewIndexOf(row));
-                    }
-                    break;
-                case ReconcileAction::Refresh:
-                    if (found) {
-                        const bool wasDeleted = d->flags[row] == DataSetPrivate::Deleted;
-                        if (wasDeleted)
-                            revertRow(row); // back into the rows, then take the database's values
-                        for (Field *f : fs) {
-                            if (!current.value(f->index()).isValid())
-                                continue;
-                            d->store.setValue(row, f->index(), current.value(f->index()));
-                        }
-                        forgetChange(row);
-                        d->notifyRowChanged(d->viewIndexOf(row));
-                    } else {
-                        // gone from the database: gone from the cache
-                        if (d->flags[row] != DataSetPrivate::Deleted) {
-                            d->originals.remove(row);
-                            d->flags[row] = DataSetPrivate::Inserted;
-                            revertRow(row);
-                        } else {
-                            forgetChange(row);
-                        }
-                    }
-                    break;
-                case ReconcileAction::Merge:
-                    if (found && ch.kind != UpdateKind::Insert) {
-                        QVariantList originals = d->originals.value(row);
-                        for (Field *f : fs) {
-                            const QVariant cv = current.value(f->index());
-                            if (!cv.isValid())
-                                continue;
-                            originals[f->index()] = cv;
-                            if (ch.kind == UpdateKind::Modify && platform::sameStoredValue(ch.oldValues.value(f->index()), ch.newValues.value(f->index())))
-                                d->store.setValue(row, f->index(), cv);
-                        }
-                        d->originals.insert(row, originals);
-                        d->notifyRowChanged(d->viewIndexOf(row));
-                    }
-                    break;
-                }
-                if (action == ReconcileAction::Abort || exceeded)
-                    break;
-            }
+    auto pendingRows = [this](const std::vector<quint32> &exclude) {
+        std::vector<quint32> rows;
+        for (const DataSetPrivate::LoggedChange &logged : d->changes) {
+            if (std::find(exclude.begin(), exclude.end(), logged.row) == exclude.end())
+                rows.push_back(logged.row);
         }
-        if (exceeded) {
-            savepoint(kApplySavepoint, QStringLiteral("ROLLBACK TO"));
-            applied.clear();
+        return rows;
+    };
+    auto forgetWritten = [this](const std::vector<quint32> &written) {
+        for (quint32 row : written)
+            forgetChange(row);
+        if (written.size() > 64) {
+            d->notifyReset();
+            d->notifyCurrent();
         } else {
-            savepoint(kApplySavepoint, QStringLiteral("RELEASE"));
+            for (quint32 row : written)
+                d->notifyRowChanged(d->viewIndexOf(row));
         }
-        if (ownTransaction) {
-            if (exceeded)
-                c->rollback();
-            else
-                c->commit();
+    };
+
+    // With a limit above zero, a trial run (undone) tells whether the limit
+    // holds before anything is committed or anybody is asked.
+    if (maxErrors > 0) {
+        std::vector<quint32> written;
+        std::vector<Refusal> refused;
+        {
+            Transaction trial(*c);
+            writeRows(pendingRows({}), false, written, refused);
+            trial.rollback();
         }
-    } catch (...) {
-        if (ownTransaction && c->inTransaction()) {
-            try {
-                c->rollback();
-            } catch (...) {
+        if (int(refused.size()) > maxErrors) {
+            refused.erase(refused.begin() + maxErrors + 1, refused.end());
+            for (const Refusal &r : refused) {
+                if (reconcile(r) == ReconcileAction::Abort)
+                    break;
             }
+            if (!OnReconcileError)
+                throw refused.front().error;
+            return maxErrors + 1;
         }
-        throw;
     }
 
-    for (quint32 row : applied)
-        forgetChange(row);
-    if (applied.size() > 64) {
-        d->notifyReset();
-        d->notifyCurrent();
-    } else {
-        for (quint32 row : applied)
-            d->notifyRowChanged(d->viewIndexOf(row));
+    // Rounds: write from the first pending row up to a refusal; end the
+    // transaction; ask about the refusal; go on with the rows after it.
+    const bool nested = c->inTransaction();
+    std::optional<Transaction> whole;
+    if (nested)
+        whole.emplace(*c); // a savepoint that can undo this whole apply
+    std::vector<quint32> asked;     // refused rows: kept pending, not sent again
+    std::vector<quint32> committed; // written inside the caller's transaction
+    std::optional<DatabaseError> firstError;
+    int errors = 0;
+    for (;;) {
+        std::vector<quint32> written;
+        std::vector<Refusal> refused;
+        std::vector<quint32> exclude = asked;
+        exclude.insert(exclude.end(), committed.begin(), committed.end());
+        const std::vector<quint32> rows = pendingRows(exclude);
+        if (rows.empty())
+            break;
+        bool exceeded = false;
+        {
+            Transaction round(*c);
+            writeRows(rows, true, written, refused);
+            if (!refused.empty()) {
+                ++errors;
+                exceeded = maxErrors >= 0 && errors > maxErrors;
+            }
+            if (exceeded || (nested && !refused.empty())) {
+                // undone: the written rows stay pending and go again next round
+                round.rollback();
+                written.clear();
+            } else {
+                round.commit();
+            }
+        }
+        // Committed rows are done; inside a caller's transaction they are
+        // done when it commits, and are not sent again meanwhile.
+        if (nested)
+            committed.insert(committed.end(), written.begin(), written.end());
+        else
+            forgetWritten(written);
+        if (refused.empty())
+            break;
+        const Refusal &refusal = refused.front();
+        if (!firstError)
+            firstError = refusal.error;
+        asked.push_back(refusal.row);
+        if (exceeded) {
+            if (whole)
+                whole->rollback();
+            committed.clear();
+            reconcile(refusal);
+            if (!OnReconcileError)
+                throw *firstError;
+            return errors;
+        }
+        // Outside the transaction (inside a caller's, after undoing this
+        // apply's writes), the operator decides.
+        if (reconcile(refusal) == ReconcileAction::Abort)
+            break;
+    }
+    if (whole) {
+        whole->commit();
+        forgetWritten(committed);
     }
     if (errors > 0 && !OnReconcileError && firstError)
         throw *firstError;
@@ -454,7 +498,9 @@ void ClientDataSet::cancelUpdates()
 {
     d->checkActive();
     cancel();
-    const std::vector<quint32> log = d->changeLog;
+    std::vector<quint32> log;
+    for (const DataSetPrivate::LoggedChange &logged : d->changes)
+        log.push_back(logged.row);
     disableControls();
     for (quint32 row : log)
         revertRow(row);
@@ -472,7 +518,9 @@ void ClientDataSet::revertRecord()
 void ClientDataSet::mergeChangeLog()
 {
     d->checkActive();
-    const std::vector<quint32> log = d->changeLog;
+    std::vector<quint32> log;
+    for (const DataSetPrivate::LoggedChange &logged : d->changes)
+        log.push_back(logged.row);
     for (quint32 row : log)
         forgetChange(row);
     d->notifyReset();

@@ -10,14 +10,6 @@ namespace platform::data {
 
 enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
 
-// One pending change of the cache, as data.
-struct Change
-{
-    UpdateKind kind;
-    QVariantList oldValues; // by field index; empty for an insertion
-    QVariantList newValues; // by field index; empty for a deletion
-};
-
 // A column of a refused row as the reconcile handler sees it.
 struct ReconcileField
 {
@@ -72,16 +64,23 @@ public:
     // Reopens, keeping the cursor position; refused while changes are pending.
     void refresh();
 
-    // ---- pending changes
+    // ---- pending changes: one record per changed row, in the order the
+    // rows were first changed
     int changeCount() const;
-    QList<Change> delta() const;
-    // Writes the pending changes in the order they were made, each in its own
-    // savepoint of one transaction (the caller's, or one of its own). A row
-    // the database refuses (or that no longer exists) goes to
-    // OnReconcileError while the other rows are still applied. maxErrors -1:
-    // no limit; otherwise more errors than that undo the whole apply (all
-    // changes stay cached). Returns the number of refused rows. Without a
-    // reconcile handler, the first refusal is thrown after the rest was applied.
+    QList<PendingChange> delta() const;
+    // Writes the pending changes in the order they were made, inside the
+    // Transaction guard, each row behind a savepoint of its own. A row the
+    // database refuses (or that no longer exists) goes to OnReconcileError,
+    // but never while the transaction holds locks: the rows written before
+    // it are committed (or, inside a caller's transaction, undone to be
+    // written again), the operator is asked, and the rows after it go in a
+    // new transaction. Skip, Correct and Merge keep the record pending for
+    // the next apply; Cancel drops it; Refresh takes the database's row;
+    // Abort stops, leaving the rest pending. maxErrors -1: no limit;
+    // otherwise more refusals than that undo the whole apply (every change
+    // stays cached). Returns the number of refused rows. Without a handler,
+    // the first refusal is thrown after the other rows were written. A lost
+    // connection ends the apply with its error, every unwritten change kept.
     int applyUpdates(int maxErrors = -1);
     void cancelUpdates();   // back to the rows as fetched
     void revertRecord();    // drops the pending change of the current row
@@ -94,10 +93,13 @@ protected:
     bool canModify() const override { return !m_readOnly; }
 
 private:
+    struct Refusal;
     void revertRow(quint32 row);
     void forgetChange(quint32 row);
     QVariantList fetchCurrent(const QList<Field *> &fields, const QVariantList &oldValues, bool &found);
-    void savepoint(const QString &name, const QString &verb);
+    void writeRows(const std::vector<quint32> &rows, bool stopAtRefusal, std::vector<quint32> &written,
+                   std::vector<Refusal> &refused);
+    ReconcileAction reconcile(const Refusal &refusal);
 
     Provider *m_provider = nullptr;
     QString m_commandText;

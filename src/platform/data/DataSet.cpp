@@ -73,8 +73,7 @@ void DataSetPrivate::install(const std::vector<FieldDef> &defs, RowStore rows)
     order.resize(n);
     std::iota(order.begin(), order.end(), 0u);
     flags.assign(n, Unmodified);
-    originals.clear();
-    changeLog.clear();
+    changes.clear();
     ++generation;
     snapshot.clear();
     modifiedFlag = false;
@@ -86,8 +85,7 @@ void DataSetPrivate::clearRows()
     order.clear();
     view.clear();
     flags.clear();
-    originals.clear();
-    changeLog.clear();
+    changes.clear();
     cur = -1;
     atEof = atBof = true;
     ++generation;
@@ -188,17 +186,38 @@ void DataSetPrivate::removeFromOrder(quint32 row)
         order.erase(it);
 }
 
-void DataSetPrivate::logChange(quint32 row)
+PendingChange *DataSetPrivate::changeOf(quint32 row)
 {
-    if (std::find(changeLog.begin(), changeLog.end(), row) == changeLog.end())
-        changeLog.push_back(row);
+    const auto it = std::find_if(changes.begin(), changes.end(), [row](const LoggedChange &c) { return c.row == row; });
+    return it == changes.end() ? nullptr : &it->change;
+}
+
+const PendingChange *DataSetPrivate::changeOf(quint32 row) const
+{
+    return const_cast<DataSetPrivate *>(this)->changeOf(row);
+}
+
+void DataSetPrivate::logChange(quint32 row, UpdateKind kind, const QVariantList &oldValues)
+{
+    PendingChange *change = changeOf(row);
+    if (!change) {
+        changes.push_back({row, PendingChange{kind, oldValues, {}}});
+        change = &changes.back().change;
+    }
+    // A row inserted here stays an insertion whatever is done to it later.
+    if (change->kind != UpdateKind::Insert)
+        change->kind = kind;
+    if (kind == UpdateKind::Delete)
+        change->newValues.clear();
+    else
+        change->newValues = store.rowValues(row);
 }
 
 void DataSetPrivate::unlogChange(quint32 row)
 {
-    const auto it = std::find(changeLog.begin(), changeLog.end(), row);
-    if (it != changeLog.end())
-        changeLog.erase(it);
+    const auto it = std::find_if(changes.begin(), changes.end(), [row](const LoggedChange &c) { return c.row == row; });
+    if (it != changes.end())
+        changes.erase(it);
 }
 
 void DataSetPrivate::moveTo(int index, bool scrollEvents)
@@ -669,13 +688,15 @@ void DataSet::post()
     }
     if (d->state == DataSetState::Insert) {
         d->flags[row] = DataSetPrivate::Inserted;
-        d->logChange(row);
+        d->logChange(row, UpdateKind::Insert, {});
     } else if (d->flags[row] == DataSetPrivate::Unmodified) {
         if (d->store.rowValues(row) != d->snapshot) {
-            d->originals.insert(row, d->snapshot);
             d->flags[row] = DataSetPrivate::Modified;
-            d->logChange(row);
+            d->logChange(row, UpdateKind::Modify, d->snapshot);
         }
+    } else if (d->changeOf(row)) {
+        // edited again: the record carries the newest values
+        d->changeOf(row)->newValues = d->store.rowValues(row);
     }
     d->snapshot.clear();
     d->modifiedFlag = false;
@@ -745,12 +766,12 @@ void DataSet::deleteRecord()
         d->unlogChange(row);
         break;
     case DataSetPrivate::Unmodified:
-        d->originals.insert(row, d->store.rowValues(row));
         d->flags[row] = DataSetPrivate::Deleted;
-        d->logChange(row);
+        d->logChange(row, UpdateKind::Delete, d->store.rowValues(row));
         break;
     default:
         d->flags[row] = DataSetPrivate::Deleted;
+        d->logChange(row, UpdateKind::Delete, {});
         break;
     }
     d->removeFromOrder(row);

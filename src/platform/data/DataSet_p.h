@@ -4,6 +4,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/FilterExpression.h"
+#include "platform/data/PendingChange.h"
 #include "platform/data/RowStore.h"
 
 #include <QHash>
@@ -37,7 +38,11 @@ public:
     void sortOrder();
     int viewIndexOf(quint32 row) const;
     void removeFromOrder(quint32 row);
-    void logChange(quint32 row);
+    // The pending change of a row, or nullptr.
+    PendingChange *changeOf(quint32 row);
+    const PendingChange *changeOf(quint32 row) const;
+    // Records a change of a row (or updates the one it has).
+    void logChange(quint32 row, UpdateKind kind, const QVariantList &oldValues);
     void unlogChange(quint32 row);
 
     // cursor
@@ -73,8 +78,12 @@ public:
     std::vector<quint32> order;                  // live rows in dataset order
     std::vector<quint32> view;                   // rows shown (order, filtered)
     std::vector<std::uint8_t> flags;             // RowFlag per physical row
-    QHash<quint32, QVariantList> originals;      // values before the pending change
-    std::vector<quint32> changeLog;              // rows with pending changes, by first change
+    struct LoggedChange
+    {
+        quint32 row;
+        PendingChange change;
+    };
+    std::vector<LoggedChange> changes;           // one per changed row, by first change
     int cur = -1;
     bool atEof = true;
     bool atBof = true;

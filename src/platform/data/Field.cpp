@@ -125,9 +125,9 @@ QVariant Field::oldValue() const
     if (!d.active || !d.hasCurrent())
         return value();
     const quint32 row = d.currentPhysical();
-    const auto it = d.originals.constFind(row);
-    if (it != d.originals.cend())
-        return it->value(m_index);
+    const PendingChange *change = d.changeOf(row);
+    if (change && change->kind != UpdateKind::Insert)
+        return change->oldValues.value(m_index);
     if (d.state == DataSetState::Edit && !d.snapshot.isEmpty())
         return d.snapshot.value(m_index);
     if (d.flags[row] == DataSetPrivate::Inserted || d.state == DataSetState::Insert)

@@ -2,6 +2,7 @@
 
 #include "platform/data/Connection.h"
 #include "platform/data/Field.h"
+#include "platform/data/PendingChange.h"
 
 #include <QObject>
 
@@ -16,8 +17,6 @@ class Query;
 // column (WhereAll), by the key and the changed columns (WhereChanged), or by
 // the in-key columns alone (WhereKeyOnly).
 enum class UpdateMode { WhereAll, WhereChanged, WhereKeyOnly };
-
-enum class UpdateKind { Modify, Insert, Delete };
 
 // One generated statement with its named binds (:P1, :P2, ...).
 struct UpdateStatement

@@ -11,28 +11,41 @@ namespace platform::data {
 Transaction::Transaction(Connection &connection)
     : m_connection(connection)
 {
-    if (m_connection.inTransaction())
+    if (m_connection.inTransaction() && !m_connection.isLost()) {
+        m_savepoint = m_connection.nextSavepointName();
+        try {
+            m_connection.savepoint(m_savepoint);
+        } catch (...) {
+            m_connection.savepointDone();
+            throw;
+        }
         return;
+    }
+    // Nothing is pending on a lost connection: open it again.
+    m_connection.reconnectIfLost();
     m_connection.startTransaction();
     m_owns = true;
     QSqlQuery q(m_connection.database());
     const QString sql = QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     if (!q.exec(sql)) {
-        const QSqlError error = q.lastError();
-        m_connection.rollback();
+        const DatabaseError error = m_connection.errorOf(q.lastError(), sql);
+        try {
+            m_connection.rollback();
+        } catch (...) {
+        }
         m_owns = false;
-        throw DatabaseError(error.databaseText().trimmed(), sql, error.nativeErrorCode());
+        throw error;
     }
 }
 
 Transaction::~Transaction()
 {
-    if (m_owns && !m_done && m_connection.inTransaction()) {
-        try {
-            m_connection.rollback();
-        } catch (...) {
-            // the connection is gone; nothing left to undo
-        }
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // the connection is gone; nothing left to undo
     }
 }
 
@@ -41,8 +54,13 @@ void Transaction::commit()
     if (m_done)
         return;
     m_done = true;
-    if (m_owns)
+    if (m_owns) {
         m_connection.commit();
+    } else {
+        m_connection.savepointDone();
+        if (m_connection.inTransaction())
+            m_connection.releaseSavepoint(m_savepoint);
+    }
 }
 
 void Transaction::rollback()
@@ -50,8 +68,14 @@ void Transaction::rollback()
     if (m_done)
         return;
     m_done = true;
-    if (m_owns)
-        m_connection.rollback();
+    if (m_owns) {
+        if (m_connection.inTransaction())
+            m_connection.rollback();
+    } else {
+        m_connection.savepointDone();
+        if (m_connection.inTransaction())
+            m_connection.rollbackToSavepoint(m_savepoint);
+    }
 }
 
 } // namespace platform::data
