@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 using platform::data::Bind;
 using platform::data::Connection;
 using platform::data::FieldType;
@@ -28,12 +30,13 @@ GridStyle makeStyle(const char *name, const char *background, const QColor &text
     return GridStyle{QString::fromLatin1(name), QColor(QString::fromLatin1(background)), text, font};
 }
 
-// "DEFAULT COMPANY" read as a number; missing or not a number gives 0.
+// "DEFAULT COMPANY" read as a number; missing or not a number (NaN and
+// infinity included) gives 0.
 double companyParameter(const QString &text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    return ok ? companyCode(value) : 0.0;
 }
 
 } // namespace
@@ -79,9 +82,10 @@ QList<MapRule> TGlobal_Library::columnMapRules()
 
 void TGlobal_Library::afterConnect(Connection &connection)
 {
-    // The password goes straight into the statement and nowhere else; error
-    // texts of this statement never carry it (Connection::describeForError).
-    connection.execute(QStringLiteral("SET ROLE ZENTA_USER IDENTIFIED BY ") + RolePassword::read());
+    // SET ROLE ZENTA_USER IDENTIFIED BY <password>: the password goes to the
+    // server apart from any statement text and is overwritten right after.
+    QByteArray password = RolePassword::read();
+    connection.enableRole(QStringLiteral("ZENTA_USER"), password);
     connection.execute(QStringLiteral("BEGIN ZENTA.SET_NLS_PARAMETERS; END;"));
     connection.execute(QStringLiteral("BEGIN ZENTA.PKG_ZENTA.SET_EMPRESA(:empresa); END;"),
                        {Bind{QStringLiteral("empresa"), companyParameter(connection.param(QStringLiteral("DEFAULT COMPANY")))}});
@@ -147,6 +151,11 @@ const GridStyle &TGlobal_Library::style(const QString &name) const
     const GridStyle *s = m_styles.style(name);
     Q_ASSERT(s);
     return *s;
+}
+
+double companyCode(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
 }
 
 Connection &DBXConnection()

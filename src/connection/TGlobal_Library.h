@@ -36,5 +36,8 @@ private:
     platform::ui::GridStyleRepository m_styles;
 };
 
+// A company code as the connection takes it: NaN and infinity give 0.
+double companyCode(double value);
+
 // The shared connection; throws when the module holds none.
 platform::data::Connection &DBXConnection();

@@ -75,7 +75,7 @@ void SetEmpresa(double empresa)
     guard([&] {
         Module::ensureLoaded();
         DBXConnection().execute(QStringLiteral("BEGIN ZENTA.PKG_ZENTA.SET_EMPRESA(:empresa); END;"),
-                                {platform::data::Bind{QStringLiteral("empresa"), empresa}});
+                                {platform::data::Bind{QStringLiteral("empresa"), companyCode(empresa)}});
     });
 }
 
@@ -83,7 +83,8 @@ void Ex_F_Telemarketing(void *, bool modal)
 {
     guard([&] {
         Module::ensureLoaded();
-        if (!DBXConnection().isOpen())
+        // A connection the server dropped since is opened again.
+        if (!DBXConnection().isOpen() && !DBXConnection().reconnectIfLost())
             throw std::runtime_error("DBSyncXE não foi chamado: não há conexão com o banco de dados.");
         if (modal) {
             // The window lives for this call only.

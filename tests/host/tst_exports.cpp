@@ -12,11 +12,20 @@
 #include "platform/ui/Dialogs.h"
 #include "workbench/TF_Telemarketing.h"
 
+#include "connection/RolePassword.h"
+#include "platform/data/DatabaseError.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
+
+#include <sys/stat.h>
 
 using testsupport::Login;
 using testsupport::TestDatabase;
@@ -37,8 +46,17 @@ private Q_SLOTS:
     void defaultCompanyReadAsNumber_data();
     void defaultCompanyReadAsNumber();
     void setEmpresaChangesTheCompany();
+    void setEmpresaWithoutANumberGivesZero_data();
+    void setEmpresaWithoutANumberGivesZero();
+    void emptyUserNameIsRefused();
     void wrongRolePasswordFailsTheConnection();
     void rolePasswordFileMustBePrivate();
+    void rolePasswordFifoIsRefused();
+    void roleNeedsItsPassword();
+    void serverThatNeverAnswersTimesOut();
+    void serverNameChoosesTheDatabase_data();
+    void serverNameChoosesTheDatabase();
+    void lostConnectionIsRestoredByTheNextWindow();
     void modalWindowChecksTheClocks_data();
     void modalWindowChecksTheClocks();
     void nonModalWindowIgnoresTheClocks();
@@ -170,6 +188,9 @@ void TestExports::defaultCompanyReadAsNumber_data()
     QTest::newRow("number") << "DEFAULT COMPANY=7" << 7;
     QTest::newRow("not a number") << "DEFAULT COMPANY=abc" << 0;
     QTest::newRow("empty") << "DEFAULT COMPANY=" << 0;
+    QTest::newRow("nan") << "DEFAULT COMPANY=nan" << 0;
+    QTest::newRow("infinity") << "DEFAULT COMPANY=inf" << 0;
+    QTest::newRow("minus infinity") << "DEFAULT COMPANY=-Infinity" << 0;
     QTest::newRow("missing") << "" << 0;
 }
 
@@ -191,6 +212,34 @@ void TestExports::setEmpresaChangesTheCompany()
     QCOMPARE(RetornaEmpresa().toInt(), 2);
 }
 
+void TestExports::setEmpresaWithoutANumberGivesZero_data()
+{
+    QTest::addColumn<double>("empresa");
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+}
+
+void TestExports::setEmpresaWithoutANumberGivesZero()
+{
+    QFETCH(double, empresa);
+    QCOMPARE(connect(m_db->hostParameters(m_login, QStringLiteral("1"))), QString());
+    SetEmpresa(empresa);
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    QCOMPARE(RetornaEmpresa().toInt(), 0);
+}
+
+void TestExports::emptyUserNameIsRefused()
+{
+    // PGUSER names the cluster's superuser here: it must not be used instead.
+    QVERIFY(!qEnvironmentVariableIsEmpty("PGUSER"));
+    for (const QString &line : {QStringLiteral("USER NAME=\n"), QStringLiteral("USER NAME=  \n"), QString()}) {
+        const QString error = connect(QStringLiteral("SERVER NAME=%1\n%2DEFAULT COMPANY=1").arg(m_db->serverName(), line));
+        QVERIFY2(error.contains(QStringLiteral("USER NAME")), qPrintable(error));
+        QVERIFY(!DBXConnection().isOpen());
+    }
+}
+
 void TestExports::wrongRolePasswordFailsTheConnection()
 {
     QTemporaryDir dir;
@@ -204,10 +253,15 @@ void TestExports::wrongRolePasswordFailsTheConnection()
     }
     qputenv("TELEMARKETING_ROLE_PASSWORD_FILE", QFile::encodeName(file));
 
+    // the server's log (default settings) from here on
+    const qlonglong logStart = m_db->scalar(QStringLiteral("SELECT size FROM pg_stat_file('server.log')")).toLongLong();
     const QString error = connect(m_db->hostParameters(m_login));
     QVERIFY2(error.contains(QStringLiteral("invalid password for role ZENTA_USER")), qPrintable(error));
     QVERIFY2(!error.contains(QString::fromLatin1(wrong)), "the error text shows the role password");
     QVERIFY(!DBXConnection().isOpen());
+    const QString log = m_db->scalar(QStringLiteral("SELECT pg_read_file('server.log', %1, 1000000)").arg(logStart)).toString();
+    QVERIFY2(log.contains(QStringLiteral("ORA-01979")), qPrintable(log));
+    QVERIFY2(!log.contains(QString::fromLatin1(wrong)), "the server's log shows the role password");
 }
 
 void TestExports::rolePasswordFileMustBePrivate()
@@ -221,6 +275,119 @@ void TestExports::rolePasswordFileMustBePrivate()
     const QString error = connect(m_db->hostParameters(m_login));
     QVERIFY2(error.contains(QStringLiteral("modo 600")), qPrintable(error));
     QVERIFY(!DBXConnection().isOpen());
+}
+
+void TestExports::rolePasswordFifoIsRefused()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("role-password"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    qputenv("TELEMARKETING_ROLE_PASSWORD_FILE", QFile::encodeName(fifo));
+    QElapsedTimer timer;
+    timer.start();
+    const QString error = connect(m_db->hostParameters(m_login));
+    QVERIFY2(error.contains(QStringLiteral("não é um arquivo comum")), qPrintable(error));
+    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(!DBXConnection().isOpen());
+}
+
+void TestExports::roleNeedsItsPassword()
+{
+    QCOMPARE(connect(m_db->hostParameters(m_login)), QString());
+    platform::data::Connection &c = DBXConnection();
+    // the role is on, without the login being its member
+    QSqlQuery role = c.execute(QStringLiteral("SELECT current_user || '|' || "
+                                              "pg_has_role(session_user, 'zenta_user', 'MEMBER') R FROM DUAL"));
+    QVERIFY(role.next());
+    QCOMPARE(role.value(0).toString(), QStringLiteral("zenta_user|false"));
+    QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM pg_auth_members WHERE member = '\"%1\"'::regrole "
+                                         "AND roleid = 'zenta_user'::regrole").arg(m_login.user)).toInt(),
+             0);
+    // a plain SET ROLE, without the password, is refused
+    c.execute(QStringLiteral("RESET ROLE"));
+    QVERIFY_THROWS_EXCEPTION(platform::data::DatabaseError, c.execute(QStringLiteral("SET ROLE ZENTA_USER")));
+    // the role switch overwrites the caller's copy of the password
+    QByteArray password = RolePassword::read();
+    c.enableRole(QStringLiteral("ZENTA_USER"), password);
+    QVERIFY(password.isEmpty());
+    QVERIFY(c.execute(QStringLiteral("SELECT COUNT(*) FROM ZENTA.CONFIG_ZENTA")).next());
+}
+
+void TestExports::serverThatNeverAnswersTimesOut()
+{
+    // accepts the connection (the kernel does) and never says a word
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QElapsedTimer timer;
+    timer.start();
+    const QString error =
+        connect(QStringLiteral("SERVER NAME=host=127.0.0.1 port=%1 dbname=erp connect_timeout=2\nUSER NAME=%2\n")
+                    .arg(silent.serverPort())
+                    .arg(m_login.user));
+    QVERIFY2(error.contains(QStringLiteral("não respondeu a tempo")), qPrintable(error));
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!DBXConnection().isOpen());
+}
+
+void TestExports::serverNameChoosesTheDatabase_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("quoted options") << "application_name='a b' options='-c search_path=zenta_ven,public,oracle'" << ""
+                                    << "a b|zenta_ven,public,oracle";
+    QTest::newRow("no keyword smuggled in a value") << "application_name='x dbname=postgres options=-cwork_mem=1'" << ""
+                                                    << "x dbname=postgres options=-cwork_mem=1|\"$user\", public, oracle";
+    QTest::newRow("semicolon refused") << "application_name='a;b'" << "não pode conter ';'" << "";
+    QTest::newRow("unterminated quote") << "application_name='a" << "sem aspa final" << "";
+    QTest::newRow("bad keyword") << "app-name=x" << "inválido" << "";
+}
+
+void TestExports::serverNameChoosesTheDatabase()
+{
+    QFETCH(QString, extra);
+    QFETCH(QString, error);
+    QFETCH(QString, settings);
+    const QString server = m_db->serverName() + u' ' + extra;
+    QCOMPARE(platform::data::Connection::dialectFor(server), platform::data::Dialect::PostgreSQL);
+    const QString got = connect(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\n")
+                                    .arg(server, m_login.user, m_login.password));
+    if (!error.isEmpty()) {
+        QVERIFY2(got.contains(error), qPrintable(got));
+        return;
+    }
+    QCOMPARE(got, QString());
+    QSqlQuery q = DBXConnection().execute(QStringLiteral(
+        "SELECT current_setting('application_name') || '|' || current_setting('search_path') || '|' || "
+        "current_database() R FROM DUAL"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), settings + u'|' + m_db->name());
+
+    // an Oracle connect descriptor holds '=' and is still Oracle's
+    const QString descriptor = QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=db.example)(PORT=1521))"
+                                              "(CONNECT_DATA=(SERVICE_NAME=ERP)))");
+    QCOMPARE(platform::data::Connection::dialectFor(descriptor), platform::data::Dialect::Oracle);
+    QCOMPARE(platform::data::Connection::dialectFor(QStringLiteral("db.example:1521/ERP")), platform::data::Dialect::Oracle);
+    const QString oracle = connect(QStringLiteral("SERVER NAME=%1\nUSER NAME=ana\n").arg(descriptor));
+    QVERIFY2(oracle.contains(QStringLiteral("QOCI")), qPrintable(oracle));
+}
+
+void TestExports::lostConnectionIsRestoredByTheNextWindow()
+{
+    QCOMPARE(connect(m_db->hostParameters(m_login, QStringLiteral("2"))), QString());
+    QSqlQuery pid = DBXConnection().execute(QStringLiteral("SELECT pg_backend_pid() FROM DUAL"));
+    QVERIFY(pid.next());
+    m_db->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.value(0).toInt()));
+    try {
+        RetornaEmpresa();
+        QFAIL("the connection is gone");
+    } catch (const platform::data::DatabaseError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Conexão com o banco de dados perdida")), qPrintable(e.message()));
+    }
+    Ex_F_Telemarketing(nullptr, false);
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    QVERIFY(DBXConnection().isOpen());
+    QCOMPARE(RetornaEmpresa().toInt(), 2); // the after-connect steps ran again
 }
 
 void TestExports::modalWindowChecksTheClocks_data()

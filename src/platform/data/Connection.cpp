@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <libpq-fe.h>
+
 namespace platform::data {
 
 namespace {
@@ -23,26 +25,30 @@ struct PostgresTarget
     QString host;
     int port = -1;
     QString dbname;
-    QString user;
-    QString password;
-    QStringList options; // other libpq keywords, "key=value"
+    QList<std::pair<QString, QString>> options; // other libpq keywords
 };
+
+// Keywords a server name may not set: the host's parameters name the user
+// and the password.
+bool isCredential(const QString &key)
+{
+    return key == u"user" || key == u"password";
+}
 
 void assignKeyword(PostgresTarget &t, const QString &key, const QString &value)
 {
     const QString k = key.trimmed().toLower();
-    if (k == u"host" || k == u"hostaddr")
+    static const QRegularExpression keyword(QStringLiteral("^[a-z_]+$"));
+    if (!keyword.match(k).hasMatch())
+        throw DatabaseError(QStringLiteral("Parâmetro de conexão inválido: \"%1\".").arg(key.left(40)));
+    if (k == u"host")
         t.host = value;
     else if (k == u"port")
         t.port = value.toInt();
     else if (k == u"dbname")
         t.dbname = value;
-    else if (k == u"user")
-        t.user = value;
-    else if (k == u"password")
-        t.password = value;
-    else if (!k.isEmpty())
-        t.options << k + u'=' + value;
+    else if (!isCredential(k))
+        t.options.append({k, value});
 }
 
 // libpq key=value text: values may be single-quoted with backslash escapes.
@@ -54,6 +60,8 @@ PostgresTarget parseKeywordValue(const QString &text)
     while (i < n) {
         while (i < n && text[i].isSpace())
             ++i;
+        if (i >= n)
+            break;
         const qsizetype keyStart = i;
         while (i < n && text[i] != u'=' && !text[i].isSpace())
             ++i;
@@ -61,19 +69,26 @@ PostgresTarget parseKeywordValue(const QString &text)
         while (i < n && text[i].isSpace())
             ++i;
         if (i >= n || text[i] != u'=')
-            break;
+            throw DatabaseError(QStringLiteral("Parâmetro de conexão sem valor: \"%1\".").arg(key.left(40)));
         ++i;
         while (i < n && text[i].isSpace())
             ++i;
         QString value;
         if (i < n && text[i] == u'\'') {
             ++i;
-            while (i < n && text[i] != u'\'') {
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == u'\'') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
                 if (text[i] == u'\\' && i + 1 < n)
                     ++i;
                 value += text[i++];
             }
-            ++i;
+            if (!closed)
+                throw DatabaseError(QStringLiteral("Valor sem aspa final no parâmetro de conexão \"%1\".").arg(key.left(40)));
         } else {
             while (i < n && !text[i].isSpace())
                 value += text[i++];
@@ -87,29 +102,56 @@ PostgresTarget parseUri(const QString &text)
 {
     PostgresTarget t;
     const QUrl url(text);
+    if (!url.isValid())
+        throw DatabaseError(QStringLiteral("Endereço do banco de dados inválido."));
     t.host = url.host();
     t.port = url.port(-1);
     t.dbname = url.path().mid(1);
-    t.user = url.userName();
-    t.password = url.password();
     const QUrlQuery query(url);
     for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
         assignKeyword(t, key, value);
     return t;
 }
 
+bool isPostgresUri(const QString &s)
+{
+    return s.startsWith(u"postgresql://", Qt::CaseInsensitive) || s.startsWith(u"postgres://", Qt::CaseInsensitive);
+}
+
 PostgresTarget parsePostgresTarget(const QString &serverName)
 {
-    if (serverName.startsWith(u"postgresql://") || serverName.startsWith(u"postgres://"))
-        return parseUri(serverName);
-    return parseKeywordValue(serverName);
+    const QString s = serverName.trimmed();
+    return isPostgresUri(s) ? parseUri(s) : parseKeywordValue(s);
 }
+
+// A libpq keyword value in quotes: nothing inside can end it or start
+// another keyword.
+QString libpqQuoted(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+
+// Settings every PostgreSQL connection gets unless the server name gives
+// them: a finite wait for a server that accepts and never answers, and
+// keep-alives so that a dead peer is noticed.
+const std::pair<const char *, const char *> kPostgresDefaults[] = {
+    {"connect_timeout", "10"},
+    {"keepalives", "1"},
+    {"keepalives_idle", "60"},
+    {"keepalives_interval", "10"},
+    {"keepalives_count", "3"},
+    {"application_name", "telemarketing"},
+};
 
 // The database's own message without the driver's decorations
 // ("ERROR:  text\nCONTEXT: ...(SQLSTATE)").
 QString cleanMessage(const QSqlError &error)
 {
     QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
     static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
@@ -120,6 +162,49 @@ QString cleanMessage(const QSqlError &error)
     static const QRegularExpression sqlState(QStringLiteral("\\([0-9A-Z]{5}\\)$"));
     text.remove(sqlState);
     return text.trimmed();
+}
+
+PGconn *postgresHandle(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // the driver's metatype names the struct behind the typedef
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Oracle's codes for a connection that is gone.
+bool isOracleConnectionLoss(const QString &nativeCode)
+{
+    static const QStringList codes = {QStringLiteral("3113"), QStringLiteral("3114"), QStringLiteral("3135"),
+                                      QStringLiteral("28"), QStringLiteral("1012"), QStringLiteral("12537")};
+    QString code = nativeCode.trimmed();
+    code.remove(QStringLiteral("ORA-"));
+    while (code.startsWith(u'0'))
+        code.remove(0, 1);
+    return codes.contains(code);
+}
+
+void overwrite(QByteArray &secret)
+{
+    if (secret.isEmpty())
+        return;
+    volatile char *p = secret.data();
+    for (qsizetype i = 0; i < secret.size(); ++i)
+        p[i] = 0;
+    secret.clear();
+}
+
+void overwrite(QString &secret)
+{
+    if (secret.isEmpty())
+        return;
+    volatile char16_t *p = reinterpret_cast<char16_t *>(secret.data());
+    for (qsizetype i = 0; i < secret.size(); ++i)
+        p[i] = 0;
+    secret.clear();
 }
 
 QVariant bindValue(const QVariant &value)
@@ -160,8 +245,11 @@ void Connection::setDatabaseName(const QString &serverName)
 
 Dialect Connection::dialectFor(const QString &serverName)
 {
+    // A libpq key=value text starts with a keyword and "="; an Oracle connect
+    // descriptor starts with "(" and holds "=" too.
+    static const QRegularExpression keywordValue(QStringLiteral("^[A-Za-z_]+\\s*="));
     const QString s = serverName.trimmed();
-    if (s.startsWith(u"postgresql://") || s.startsWith(u"postgres://") || s.contains(u'='))
+    if (isPostgresUri(s) || keywordValue.match(s).hasMatch())
         return Dialect::PostgreSQL;
     return Dialect::Oracle;
 }
@@ -173,7 +261,27 @@ QSqlDatabase Connection::database() const
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(m_connectionName) && database().isOpen();
+    return QSqlDatabase::contains(m_connectionName) && database().isOpen() && !isLost();
+}
+
+bool Connection::isLost() const
+{
+    if (!m_wasOpened)
+        return false;
+    if (m_lostByError)
+        return true;
+    if (!QSqlDatabase::contains(m_connectionName) || !database().isOpen())
+        return true;
+    if (PGconn *pg = postgresHandle(database()))
+        return PQstatus(pg) == CONNECTION_BAD;
+    return false;
+}
+
+bool Connection::reconnectIfLost()
+{
+    if (isLost())
+        open();
+    return isOpen();
 }
 
 void Connection::configureDriver(QSqlDatabase &db) const
@@ -184,11 +292,22 @@ void Connection::configureDriver(QSqlDatabase &db) const
         if (t.port > 0)
             db.setPort(t.port);
         db.setDatabaseName(t.dbname);
-        // The host's user name and password win over those inside the URI.
-        db.setUserName(m_userName.isEmpty() ? t.user : m_userName);
-        db.setPassword(m_userName.isEmpty() && m_password.isEmpty() ? t.password : m_password);
-        QStringList options = t.options;
-        options << QStringLiteral("application_name=telemarketing");
+        db.setUserName(m_userName);
+        db.setPassword(m_password);
+        // Every value goes in quotes, so none can bring in another keyword.
+        // The driver takes ';' as the separator of its options, so a value
+        // cannot hold one.
+        QStringList options;
+        for (const auto &[key, value] : t.options) {
+            if (value.contains(u';'))
+                throw DatabaseError(QStringLiteral("O valor de %1 no nome do servidor não pode conter ';'.").arg(key));
+            options << key + u'=' + libpqQuoted(value);
+        }
+        for (const auto &[key, value] : kPostgresDefaults) {
+            const QString k = QString::fromLatin1(key);
+            if (std::none_of(t.options.cbegin(), t.options.cend(), [&](const auto &o) { return o.first == k; }))
+                options << k + u'=' + QString::fromLatin1(value);
+        }
         db.setConnectOptions(options.join(u';'));
     } else {
         db.setDatabaseName(m_serverName);
@@ -200,6 +319,8 @@ void Connection::configureDriver(QSqlDatabase &db) const
 void Connection::open()
 {
     close();
+    if (m_userName.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("O usuário do banco de dados (USER NAME) não foi informado."));
     const QString driver = m_dialect == Dialect::PostgreSQL ? kPostgresDriver : kOracleDriver;
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         throw DatabaseError(
@@ -207,14 +328,28 @@ void Connection::open()
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
-        configureDriver(db);
+        try {
+            configureDriver(db);
+        } catch (...) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw;
+        }
         if (!db.open()) {
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            throw DatabaseError(cleanMessage(error), {}, error.nativeErrorCode());
+            QString message = cleanMessage(error);
+            if (message.contains(QStringLiteral("timeout expired"))) {
+                message = QStringLiteral("O servidor do banco de dados não respondeu a tempo (conexão abandonada "
+                                         "depois de connect_timeout segundos).");
+            }
+            if (message.isEmpty())
+                message = QStringLiteral("Não foi possível conectar ao banco de dados.");
+            throw DatabaseError(message, {}, error.nativeErrorCode());
         }
     }
+    m_wasOpened = true;
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);
@@ -228,17 +363,40 @@ void Connection::open()
 
 void Connection::close()
 {
+    m_wasOpened = false; // closed on purpose: not lost
+    m_lostByError = false;
+    m_inTransaction = false;
+    m_savepointDepth = 0;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
         QSqlDatabase db = database();
         const bool wasOpen = db.isOpen();
         db.close();
-        m_inTransaction = false;
         if (wasOpen)
             Q_EMIT closed();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+DatabaseError Connection::errorOf(const QSqlError &error, const QString &statement) const
+{
+    QString message = cleanMessage(error);
+    // PostgreSQL: the connection's state, or the server's word that it ends
+    // the session (class 57P: terminated by the administrator, shutdown) or
+    // that the link failed (class 08).
+    const QString state = error.nativeErrorCode();
+    if (m_dialect == Dialect::PostgreSQL ? state.startsWith(QStringLiteral("57P")) || state.startsWith(QStringLiteral("08"))
+                                         : isOracleConnectionLoss(state))
+        m_lostByError = m_wasOpened;
+    const bool lost = isLost();
+    if (lost) {
+        message = message.isEmpty() ? QStringLiteral("Conexão com o banco de dados perdida.")
+                                    : QStringLiteral("Conexão com o banco de dados perdida: %1").arg(message);
+    } else if (message.isEmpty()) {
+        message = QStringLiteral("O banco de dados recusou o comando sem dizer o motivo.");
+    }
+    return DatabaseError(message, describeForError(statement), error.nativeErrorCode());
 }
 
 QString Connection::describeForError(const QString &sql)
@@ -252,9 +410,11 @@ QString Connection::describeForError(const QString &sql)
 
 QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwardOnly) const
 {
-    if (!isOpen())
-        throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."),
+    if (!isOpen()) {
+        throw DatabaseError(isLost() ? QStringLiteral("Conexão com o banco de dados perdida.")
+                                     : QStringLiteral("Conexão com o banco de dados não está aberta."),
                             describeForError(sql));
+    }
     QSqlDatabase db = database();
 
     auto valuesOf = [&](const QStringList &names) {
@@ -267,10 +427,7 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         }
         return values;
     };
-    auto fail = [&](const QSqlQuery &query) {
-        const QSqlError error = query.lastError();
-        throw DatabaseError(cleanMessage(error), describeForError(sql), error.nativeErrorCode());
-    };
+    auto fail = [&](const QSqlQuery &query) { throw errorOf(query.lastError(), sql); };
 
     if (m_dialect == Dialect::Oracle) {
         // QOCI binds by name on the server.
@@ -306,11 +463,48 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
     return last;
 }
 
+void Connection::executeBatch(const QString &sql, const Binds &binds) const
+{
+    if (m_dialect != Dialect::Oracle)
+        throw DatabaseError(QStringLiteral("Execução em lote só existe no Oracle; use um vetor com UNNEST."), sql);
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."), describeForError(sql));
+    qsizetype rows = -1;
+    for (const Bind &b : binds) {
+        if (b.value.metaType().id() == QMetaType::QVariantList) {
+            const qsizetype n = b.value.toList().size();
+            if (rows >= 0 && n != rows)
+                throw DatabaseError(QStringLiteral("Listas de tamanhos diferentes na execução em lote."), sql);
+            rows = n;
+        }
+    }
+    if (rows <= 0)
+        return;
+    QSqlQuery query(database());
+    if (!query.prepare(sql))
+        throw errorOf(query.lastError(), sql);
+    for (const QString &name : OracleDialect::bindNames(sql)) {
+        const Bind *b = findBind(binds, name);
+        if (!b)
+            throw DatabaseError(QStringLiteral("Parâmetro :%1 não informado.").arg(name), describeForError(sql));
+        QVariantList column;
+        if (b->value.metaType().id() == QMetaType::QVariantList) {
+            for (const QVariant &v : b->value.toList())
+                column << bindValue(v);
+        } else {
+            column.fill(bindValue(b->value), rows);
+        }
+        query.bindValue(u':' + name, column);
+    }
+    if (!query.execBatch())
+        throw errorOf(query.lastError(), sql);
+}
+
 void Connection::startTransaction()
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        throw DatabaseError(cleanMessage(db.lastError()), QStringLiteral("START TRANSACTION"));
+        throw errorOf(db.lastError(), QStringLiteral("START TRANSACTION"));
     m_inTransaction = true;
 }
 
@@ -318,16 +512,108 @@ void Connection::commit()
 {
     QSqlDatabase db = database();
     m_inTransaction = false;
+    m_savepointDepth = 0;
     if (!db.commit())
-        throw DatabaseError(cleanMessage(db.lastError()), QStringLiteral("COMMIT"));
+        throw errorOf(db.lastError(), QStringLiteral("COMMIT"));
 }
 
 void Connection::rollback()
 {
     QSqlDatabase db = database();
     m_inTransaction = false;
+    m_savepointDepth = 0;
     if (!db.rollback())
-        throw DatabaseError(cleanMessage(db.lastError()), QStringLiteral("ROLLBACK"));
+        throw errorOf(db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+namespace {
+
+void runPlain(const Connection &c, const QString &sql)
+{
+    QSqlQuery q(c.database());
+    if (!q.exec(sql))
+        throw c.errorOf(q.lastError(), sql);
+}
+
+} // namespace
+
+void Connection::savepoint(const QString &name)
+{
+    runPlain(*this, QStringLiteral("SAVEPOINT ") + name);
+}
+
+void Connection::rollbackToSavepoint(const QString &name)
+{
+    runPlain(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+}
+
+void Connection::releaseSavepoint(const QString &name)
+{
+    if (m_dialect == Dialect::Oracle)
+        return; // released with the transaction
+    runPlain(*this, QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
+QString Connection::nextSavepointName()
+{
+    return QStringLiteral("TM_SP_%1").arg(++m_savepointDepth);
+}
+
+void Connection::enableRole(const QString &role, QByteArray &password)
+{
+    struct Wipe
+    {
+        QByteArray &secret;
+        ~Wipe() { overwrite(secret); }
+    } wipe{password};
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
+    if (!plainName.match(role).hasMatch())
+        throw DatabaseError(QStringLiteral("Nome de papel inválido."));
+    const QString statement = QStringLiteral("SET ROLE %1 IDENTIFIED BY ***").arg(role);
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."), statement);
+
+    if (m_dialect == Dialect::Oracle) {
+        // Oracle takes no bind here; the text lives only as long as the call.
+        QString sql = QStringLiteral("SET ROLE ") + role + QStringLiteral(" IDENTIFIED BY ") + QString::fromUtf8(password);
+        struct WipeText
+        {
+            QString &text;
+            ~WipeText() { overwrite(text); }
+        } wipeText{sql};
+        QSqlQuery query(database());
+        if (!query.exec(sql)) {
+            const QSqlError error = query.lastError();
+            query = QSqlQuery();
+            throw errorOf(error, statement);
+        }
+        return;
+    }
+
+    PGconn *pg = postgresHandle(database());
+    if (!pg)
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."), statement);
+    const QByteArray roleName = role.toUtf8();
+    const char *values[2] = {roleName.constData(), password.constData()};
+    PGresult *result = PQexecParams(pg, "SELECT zenta.set_role_identified($1::text, $2::text)", 2, nullptr, values,
+                                    nullptr, nullptr, 0);
+    const bool ok = result && PQresultStatus(result) == PGRES_TUPLES_OK;
+    QString message;
+    QString code;
+    if (!ok) {
+        const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        message = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+        code = QString::fromLatin1(state ? state : "");
+    }
+    PQclear(result);
+    if (!ok) {
+        if (PQstatus(pg) == CONNECTION_BAD)
+            message = QStringLiteral("Conexão com o banco de dados perdida: %1").arg(message);
+        if (message.isEmpty())
+            message = QStringLiteral("O papel %1 não foi habilitado.").arg(role);
+        throw DatabaseError(message, statement, code);
+    }
 }
 
 } // namespace platform::data

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/DatabaseError.h"
 #include "platform/data/Dialect.h"
 #include "platform/data/TypeMapping.h"
 
@@ -33,7 +34,11 @@ public:
     ~Connection() override;
 
     // "SERVER NAME": a PostgreSQL URI (postgresql://...) or a libpq key=value
-    // string means PostgreSQL; anything else is an Oracle net service name.
+    // text (host=... dbname=...) means PostgreSQL; anything else (a net
+    // service name, an Oracle connect descriptor "(DESCRIPTION=...)", an easy
+    // connect "host:1521/service") is Oracle. On PostgreSQL the connection
+    // gives up after connect_timeout seconds (10 unless the text says
+    // otherwise) and keeps TCP keep-alives on.
     void setDatabaseName(const QString &serverName);
     QString databaseName() const { return m_serverName; }
     void setUserName(const QString &user) { m_userName = user; }
@@ -51,9 +56,18 @@ public:
     // connection again and leaves open() with that exception.
     void setAfterConnect(std::function<void(Connection &)> hook) { m_afterConnect = std::move(hook); }
 
+    // Opens with the settings; an empty user name is refused (no driver may
+    // fall back to a user of the environment).
     void open();
     void close();
+    // Open, and the server still there as far as the driver knows.
     bool isOpen() const;
+    // The connection was opened and the server has since gone away (the
+    // backend ended, the network broke): statements fail until it reopens.
+    bool isLost() const;
+    // Opens again with the same settings (the after-connect steps run again)
+    // when the connection was lost; true when it is open afterwards.
+    bool reconnectIfLost();
 
     QString connectionName() const { return m_connectionName; }
     QSqlDatabase database() const;
@@ -63,10 +77,30 @@ public:
     // before the first row when it returns rows).
     QSqlQuery execute(const QString &sql, const Binds &binds = {}, bool forwardOnly = true) const;
 
+    // Oracle's array DML: one statement executed once for every row of the
+    // binds given as lists (all of one length; other binds are the same for
+    // every row). PostgreSQL has no such call: pass the list as one array
+    // bind (a QVariantList becomes ARRAY[...]) and UNNEST it instead.
+    void executeBatch(const QString &sql, const Binds &binds) const;
+
     void startTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+
+    // Savepoints of the open transaction (Oracle releases them with it).
+    void savepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+    void releaseSavepoint(const QString &name);
+    // A savepoint name not used by any guard still open on this connection.
+    QString nextSavepointName();
+    void savepointDone() { --m_savepointDepth; }
+
+    // SET ROLE role IDENTIFIED BY password. On PostgreSQL the password goes
+    // to the server as a parameter of its own, never inside a statement's
+    // text, so that a refused password cannot reach the server's log; the
+    // caller's copy of the password is overwritten afterwards in any case.
+    void enableRole(const QString &role, QByteArray &password);
 
     // The field type a result column is delivered as (the mapping rules of
     // typeMapping() applied to what this connection's driver reports).
@@ -78,12 +112,17 @@ public:
     // role switch carries a password) are reported with this text instead.
     static QString describeForError(const QString &sql);
 
+    // The error of a failed driver call as the operator reads it: never an
+    // empty text, and a lost connection said as such.
+    DatabaseError errorOf(const QSqlError &error, const QString &statement) const;
+
 Q_SIGNALS:
     void opened();
     void closed();
 
 private:
     void configureDriver(QSqlDatabase &db) const;
+    void openDriver();
 
     QString m_connectionName;
     QString m_serverName;
@@ -94,6 +133,9 @@ private:
     std::function<void(Connection &)> m_afterConnect;
     TypeMapping m_typeMapping;
     bool m_inTransaction = false;
+    bool m_wasOpened = false;
+    mutable bool m_lostByError = false;
+    int m_savepointDepth = 0;
 };
 
 } // namespace platform::data
