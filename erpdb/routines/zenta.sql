@@ -31,17 +31,49 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
                       WHERE s.role_name = upper(p_role)), false)
 $$;
 
--- SET ROLE <role> IDENTIFIED BY <password>: enables the role for the session
--- only when the password matches. Runs with the caller's rights, so the
--- SET ROLE applies to the caller's session.
-CREATE OR REPLACE FUNCTION zenta.set_role_identified(p_role text, p_password text) RETURNS void
-LANGUAGE plpgsql AS $$
+-- SET ROLE <role> IDENTIFIED BY <password>. On PostgreSQL 15 any member of a
+-- role may SET ROLE to it without a password, so logins are NOT members of
+-- ZENTA_USER. The switch instead checks the password, makes the session's
+-- login a member (zenta.grant_role_identified, with the owner's rights),
+-- runs SET ROLE with the caller's rights (it applies to the caller's session
+-- and cannot run inside a SECURITY DEFINER function) and revokes the
+-- membership again, all in one transaction: the membership is never
+-- committed, so no other session ever sees it, while the enabled role stays
+-- for this session (SET ROLE checks membership only when it runs). A wrong
+-- password raises ORA-01979; the module sends the password as a parameter,
+-- so the statement logged with the error shows $2, never the password.
+CREATE OR REPLACE FUNCTION zenta.grant_role_identified(p_role text, p_password text) RETURNS boolean
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 BEGIN
     IF NOT zenta.role_password_ok(p_role, p_password) THEN
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role %', upper(p_role)
               USING ERRCODE = '28P01';
     END IF;
+    IF pg_has_role(session_user, lower(p_role), 'MEMBER') THEN
+        RETURN false; -- a superuser, or a member made so by hand: nothing to grant
+    END IF;
+    EXECUTE format('GRANT %I TO %I', lower(p_role), session_user);
+    RETURN true;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zenta.revoke_role_identified(p_role text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+BEGIN
+    EXECUTE format('REVOKE %I FROM %I', lower(p_role), session_user);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zenta.set_role_identified(p_role text, p_password text) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    granted boolean;
+BEGIN
+    granted := zenta.grant_role_identified(p_role, p_password);
     EXECUTE format('SET ROLE %I', lower(p_role));
+    IF granted THEN
+        PERFORM zenta.revoke_role_identified(p_role);
+    END IF;
 END
 $$;
 

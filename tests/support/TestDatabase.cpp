@@ -128,11 +128,11 @@ Login TestDatabase::createLogin(const QString &prefix, bool withPassword)
     login.user = prefix.toUpper() + u'_' + randomToken(6);
     if (withPassword)
         login.password = randomToken(20, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-    QString sql = QStringLiteral("CREATE ROLE \"%1\" LOGIN NOINHERIT IN ROLE zenta_user").arg(login.user);
+    QString sql = QStringLiteral("CREATE ROLE \"%1\" LOGIN NOINHERIT").arg(login.user);
     if (withPassword)
         sql += QStringLiteral(" PASSWORD ") + quoteLiteral(login.password);
     else
-        sql += QStringLiteral(", erp_passwordless");
+        sql += QStringLiteral(" IN ROLE erp_passwordless");
     runOnCluster(sql);
     m_logins << login.user;
     return login;

@@ -7,7 +7,8 @@
 
 namespace testsupport {
 
-// A database login of the test cluster (a member of ZENTA_USER).
+// A database login of the test cluster (it reaches the data through the
+// ZENTA_USER role switch with the role password).
 struct Login
 {
     QString user;
