@@ -6,6 +6,8 @@
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 
+#include <QSqlQuery>
+
 using namespace platform::data;
 using testsupport::TestDatabase;
 
@@ -124,16 +126,93 @@ private Q_SLOTS:
         }
         QCOMPARE(count(), 3);
         {
+            // inside a transaction a guard is a savepoint: what it did is
+            // undone when it is not committed, the rest stays
             Transaction tx(*c);
             insert(13);
             {
-                Transaction inner(*c); // joins: no commit of its own
+                Transaction inner(*c);
                 QVERIFY(!inner.owns());
                 insert(14);
             }
+            {
+                Transaction inner(*c);
+                insert(15);
+                inner.commit();
+            }
+            try {
+                Transaction inner(*c);
+                insert(16);
+                insert(1); // refused: only this guard's work goes
+                inner.commit();
+            } catch (const DatabaseError &) {
+            }
+            QVERIFY(c->inTransaction());
             tx.commit();
         }
-        QCOMPARE(count(), 5);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM testdata.cliente")).toString(),
+                 QStringLiteral("1,2,3,13,15"));
+    }
+
+    // Binds as Oracle takes them: typed by their use, 64-bit and numeric in
+    // arithmetic, exact decimals, NULL inside NVL.
+    void bindsAsOracleTakesThem_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("NVL of a null") << "SELECT NVL(:a, 'x') R FROM DUAL" << QVariantList{QVariant()} << "x";
+        QTest::newRow("NVL of a typed null") << "SELECT NVL(:a, 0) R FROM DUAL"
+                                             << QVariantList{QVariant(QMetaType::fromType<double>())} << "0";
+        QTest::newRow("DECODE of a null") << "SELECT DECODE(:a, NULL, 'nulo', 'outro') R FROM DUAL"
+                                          << QVariantList{QVariant()} << "nulo";
+        QTest::newRow("null compared") << "SELECT COUNT(*) R FROM DUAL WHERE :a IS NULL" << QVariantList{QVariant()} << "1";
+        QTest::newRow("64-bit product") << "SELECT TO_CHAR(:a * :b) R FROM DUAL" << QVariantList{100000, 100000} << "10000000000";
+        QTest::newRow("numeric division") << "SELECT TO_CHAR(:a / :b) R FROM DUAL" << QVariantList{7, 2} << "3.5";
+        QTest::newRow("difference of a negative") << "SELECT TO_CHAR(1-:a) R FROM DUAL" << QVariantList{-5} << "6";
+        QTest::newRow("double written exactly") << "SELECT TO_CHAR(:a) R FROM DUAL" << QVariantList{0.1} << "0.1";
+        QTest::newRow("integral double in a product") << "SELECT TO_CHAR(:a * :b) R FROM DUAL" << QVariantList{100000.0, 100000.0}
+                                                      << "10000000000";
+        QTest::newRow("date plus a bind") << "SELECT TO_CHAR(TO_DATE('01/03/2027', 'DD/MM/YYYY') + :a, 'DD/MM/YYYY') R FROM DUAL"
+                                          << QVariantList{2} << "03/03/2027";
+        QTest::newRow("function argument stays int") << "SELECT ADD_MONTHS(TO_DATE('31/01/2027', 'DD/MM/YYYY'), :a) R FROM DUAL"
+                                                     << QVariantList{1} << "2027-02-28";
+        QTest::newRow("comment ended by a bare CR") << "SELECT :a -- comentário\r|| :b R FROM DUAL"
+                                                    << QVariantList{QStringLiteral("x"), QStringLiteral("y")} << "xy";
+        QTest::newRow("nested comment marker") << "SELECT /* a /* b */ :a R FROM DUAL /* c */"
+                                               << QVariantList{QStringLiteral("ok")} << "ok";
+        // PostgreSQL reads $$...$$ as a string: nothing is written into it
+        QTest::newRow("dollar quotes left alone") << "SELECT $$:a$$ || :a R FROM DUAL"
+                                                  << QVariantList{QStringLiteral("$$; SELECT 1; --")} << "$1$$; SELECT 1; --";
+    }
+    void bindsAsOracleTakesThem()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, result);
+        TestDatabase db;
+        auto c = datatest::connect(db);
+        Binds binds;
+        const QStringList names = Query::parameterNames(sql);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            binds << Bind{names[i], values.value(i)};
+        QSqlQuery q = c->execute(sql, binds);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), result);
+    }
+
+    void nulCharacterIsRefused()
+    {
+        TestDatabase db;
+        auto c = datatest::connect(db);
+        try {
+            c->execute(QStringLiteral("SELECT :a R FROM DUAL"),
+                       {{QStringLiteral("a"), QString(QStringLiteral("ab")).insert(1, QChar(0))}});
+            QFAIL("a NUL character should be refused");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("caractere nulo")), qPrintable(e.message()));
+        }
+        QVERIFY(c->isOpen());
     }
 };
 

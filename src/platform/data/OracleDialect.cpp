@@ -900,7 +900,9 @@ void rewriteRownum(Tokens &t, TextStore &store)
                 rows = n == 1 ? 1 : 0; // ROWNUM = 2 is never true
             else
                 return;
-            limit = QString::number(qint64(std::max(rows, 0.0)));
+            // beyond what a 64-bit count holds, no limit at all
+            limit = rows >= 9.0e18 || std::isnan(rows) ? QStringLiteral("ALL")
+                                                        : QString::number(qint64(std::max(rows, 0.0)));
         } else if (v.kind == Kind::Bind) {
             if (symbolAt(t, op, u"<="))
                 limit = v.text.toString();
@@ -987,8 +989,19 @@ AdaptedStatement numberBinds(const Tokens &t)
     AdaptedStatement statement;
     std::vector<QStringView> names;
     std::vector<QString> numbers; // "$n" of each bind, in order
+    // PostgreSQL nests block comments, Oracle does not: a "/*" inside one
+    // would hide what follows its end from PostgreSQL, so it is broken up.
+    std::vector<QString> comments;
     qsizetype size = 0;
     for (const Token &token : t) {
+        if (token.kind == Kind::Comment && token.text.startsWith(u"/*") && token.text.indexOf(u"/*", 2) >= 0) {
+            QString text = token.text.toString();
+            for (qsizetype at = text.indexOf(u"/*", 2); at >= 0; at = text.indexOf(u"/*", at + 3))
+                text.insert(at + 1, u' ');
+            comments.push_back(text);
+            size += text.size();
+            continue;
+        }
         if (token.kind != Kind::Bind) {
             size += token.text.size();
             continue;
@@ -1015,8 +1028,13 @@ AdaptedStatement numberBinds(const Tokens &t)
         runStart = runEnd = nullptr;
     };
     auto number = numbers.cbegin();
+    auto comment = comments.cbegin();
     for (const Token &token : t) {
-        const QStringView text = token.kind == Kind::Bind ? QStringView(*number++) : token.text;
+        QStringView text = token.text;
+        if (token.kind == Kind::Bind)
+            text = *number++;
+        else if (token.kind == Kind::Comment && token.text.startsWith(u"/*") && token.text.indexOf(u"/*", 2) >= 0)
+            text = *comment++;
         if (text.utf16() != runEnd) {
             flush();
             runStart = text.utf16();

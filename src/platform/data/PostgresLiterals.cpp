@@ -1,32 +1,92 @@
 #include "platform/data/PostgresLiterals.h"
 
+#include "platform/data/DatabaseError.h"
+
 #include <QDateTime>
+#include <QLocale>
 
 #include <cmath>
+#include <vector>
 
 namespace platform::data {
+
+namespace {
+
+bool isNumberType(int type)
+{
+    switch (type) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Functions whose arguments share one type decided by the arguments
+// themselves: an untyped NULL among them leaves PostgreSQL without a type.
+bool takesTypedNulls(QStringView function)
+{
+    static const char *const names[] = {"NVL", "NVL2", "DECODE", "COALESCE", "NULLIF", "GREATEST", "LEAST"};
+    for (const char *name : names) {
+        if (function.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isArithmetic(QChar c)
+{
+    return c == u'*' || c == u'/' || c == u'+' || c == u'-' || c == u'%' || c == u'^';
+}
+
+} // namespace
+
+QString PostgresLiterals::typedNull(const QVariant &value)
+{
+    const int type = value.metaType().id();
+    if (isNumberType(type))
+        return QStringLiteral("CAST(NULL AS numeric)");
+    switch (type) {
+    case QMetaType::Bool: return QStringLiteral("CAST(NULL AS boolean)");
+    case QMetaType::QDate: return QStringLiteral("CAST(NULL AS date)");
+    case QMetaType::QTime: return QStringLiteral("CAST(NULL AS time)");
+    case QMetaType::QDateTime: return QStringLiteral("CAST(NULL AS timestamp)");
+    case QMetaType::QByteArray: return QStringLiteral("CAST(NULL AS bytea)");
+    default: return QStringLiteral("CAST(NULL AS text)");
+    }
+}
 
 QString PostgresLiterals::literal(const QVariant &value)
 {
     if (value.isNull())
         return QStringLiteral("NULL");
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Double: case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (!qIsFinite(d))
-            return qIsNaN(d) ? QStringLiteral("'NaN'::float8")
-                             : d > 0 ? QStringLiteral("'Infinity'::float8") : QStringLiteral("'-Infinity'::float8");
-        QString number = value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float
-                             ? QString::number(d, 'g', 17)
-                             : value.toString();
+    const int type = value.metaType().id();
+    if (isNumberType(type)) {
+        QString number;
+        if (type == QMetaType::Double || type == QMetaType::Float) {
+            const double d = value.toDouble();
+            if (!qIsFinite(d))
+                return qIsNaN(d) ? QStringLiteral("'NaN'::float8")
+                                 : d > 0 ? QStringLiteral("'Infinity'::float8") : QStringLiteral("'-Infinity'::float8");
+            // the shortest text that reads back as the same double: 0.1, not 0.10000000000000001
+            number = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        } else {
+            number = value.toString();
+        }
         // "x-$1" must not become "x--5", a comment
         return number.startsWith(u'-') ? u'(' + number + u')' : number;
     }
+    switch (type) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case QMetaType::QDate:
         return QStringLiteral("DATE '%1'").arg(value.toDate().toString(Qt::ISODate));
     case QMetaType::QTime:
@@ -35,11 +95,23 @@ QString PostgresLiterals::literal(const QVariant &value)
         return QStringLiteral("TIMESTAMP '%1'").arg(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
     case QMetaType::QByteArray:
         return QStringLiteral("decode('%1', 'hex')").arg(QString::fromLatin1(value.toByteArray().toHex()));
+    case QMetaType::QVariantList: {
+        const QVariantList items = value.toList();
+        QString out = QStringLiteral("ARRAY[");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                out += u',';
+            out += literal(items[i]);
+        }
+        return out + u']';
+    }
     default:
         break;
     }
     // E'' strings read the same whatever standard_conforming_strings says.
     QString text = value.toString();
+    if (text.contains(QChar(u'\0')))
+        throw DatabaseError(QStringLiteral("O texto contém um caractere nulo (código 0), que o banco de dados não aceita."));
     text.replace(u'\\', QStringLiteral("\\\\"));
     text.replace(u'\'', QStringLiteral("''"));
     return QStringLiteral("E'") + text + u'\'';
@@ -50,7 +122,16 @@ QString PostgresLiterals::inlineBinds(const QString &text, const QList<QVariant>
     QString out;
     out.reserve(text.size() + 16 * values.size());
     const qsizetype n = text.size();
+    // The function each open parenthesis belongs to (empty when none).
+    std::vector<QStringView> calls;
+    QStringView lastWord;       // the identifier just before, if nothing came since
+    QChar lastSignificant;      // the last character outside blanks and comments
     qsizetype i = 0;
+    auto nextSignificant = [&](qsizetype from) {
+        while (from < n && text[from].isSpace())
+            ++from;
+        return from < n ? text[from] : QChar();
+    };
     while (i < n) {
         const QChar c = text[i];
         if (c == u'\'' || c == u'"') {
@@ -62,27 +143,92 @@ QString PostgresLiterals::inlineBinds(const QString &text, const QList<QVariant>
                 }
                 ++j;
             }
-            out += QStringView(text).mid(i, j + 1 - i);
-            i = j + 1;
+            j = std::min(j + 1, n);
+            out += QStringView(text).mid(i, j - i);
+            i = j;
+            lastWord = {};
+            lastSignificant = c;
         } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
-            qsizetype j = text.indexOf(u'\n', i);
-            if (j < 0) j = n;
+            // to the end of the line: PostgreSQL ends it at CR as at LF
+            qsizetype j = i + 2;
+            while (j < n && text[j] != u'\n' && text[j] != u'\r')
+                ++j;
             out += QStringView(text).mid(i, j - i);
             i = j;
         } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
-            qsizetype j = text.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
+            // block comments nest in PostgreSQL
+            qsizetype j = i + 2;
+            int depth = 1;
+            while (j < n && depth > 0) {
+                if (text[j] == u'/' && j + 1 < n && text[j + 1] == u'*') { ++depth; j += 2; }
+                else if (text[j] == u'*' && j + 1 < n && text[j + 1] == u'/') { --depth; j += 2; }
+                else ++j;
+            }
             out += QStringView(text).mid(i, j - i);
             i = j;
-        } else if (c == u'$' && i + 1 < n && text[i + 1].isDigit()) {
+        } else if (c == u'$' && i + 1 < n && text[i + 1].isDigit() && !(i > 0 && isIdentifierChar(text[i - 1]))) {
             qsizetype j = i + 1;
             while (j < n && text[j].isDigit())
                 ++j;
-            const int index = QStringView(text).mid(i + 1, j - i - 1).toInt() - 1;
-            out += index >= 0 && index < values.size() ? literal(values[index])
-                                                       : QStringView(text).mid(i, j - i).toString();
+            bool ok = false;
+            const qlonglong number = QStringView(text).mid(i + 1, j - i - 1).toLongLong(&ok);
+            if (!ok || number < 1 || number > values.size()) {
+                out += QStringView(text).mid(i, j - i);
+            } else {
+                const QVariant &value = values[qsizetype(number - 1)];
+                const QStringView function = calls.empty() ? QStringView() : calls.back();
+                if (value.isNull()) {
+                    out += !function.isEmpty() && takesTypedNulls(function) ? typedNull(value) : QStringLiteral("NULL");
+                } else if (isNumberType(value.metaType().id())
+                           && (isArithmetic(lastSignificant) || isArithmetic(nextSignificant(j)))
+                           && qIsFinite(value.toDouble())) {
+                    out += QStringLiteral("CAST(") + literal(value) + QStringLiteral(" AS numeric)");
+                } else {
+                    out += literal(value);
+                }
+            }
             i = j;
+            lastWord = {};
+            lastSignificant = u'0';
+        } else if (c == u'$' && !(i > 0 && isIdentifierChar(text[i - 1]))
+                   && i + 1 < n && (text[i + 1] == u'$' || text[i + 1].isLetter() || text[i + 1] == u'_')) {
+            // a dollar-quoted string $tag$...$tag$, copied whole
+            qsizetype j = i + 1;
+            while (j < n && text[j] != u'$' && (text[j].isLetterOrNumber() || text[j] == u'_'))
+                ++j;
+            if (j < n && text[j] == u'$') {
+                const QStringView tag = QStringView(text).mid(i, j + 1 - i);
+                const qsizetype close = text.indexOf(tag, j + 1);
+                const qsizetype end = close < 0 ? n : close + tag.size();
+                out += QStringView(text).mid(i, end - i);
+                i = end;
+                lastWord = {};
+                lastSignificant = u'$';
+            } else {
+                out += c;
+                ++i;
+                lastSignificant = c;
+            }
+        } else if (isIdentifierChar(c)) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentifierChar(text[j]))
+                ++j;
+            lastWord = QStringView(text).mid(i, j - i);
+            out += lastWord;
+            i = j;
+            lastSignificant = c;
         } else {
+            if (c == u'(') {
+                calls.push_back(lastWord);
+            } else if (c == u')') {
+                if (!calls.empty())
+                    calls.pop_back();
+            }
+            if (!c.isSpace()) {
+                lastSignificant = c;
+                if (c != u'.')
+                    lastWord = {};
+            }
             out += c;
             ++i;
         }

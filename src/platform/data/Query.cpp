@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+#include <limits>
+
 namespace platform::data {
 
 namespace {
@@ -17,15 +20,41 @@ Connection *g_defaultConnection = nullptr;
 
 } // namespace
 
+namespace {
+
+// A whole number as a 64-bit integer when it fits; otherwise the double
+// itself (no conversion out of range).
+QVariant wholeNumber(double d)
+{
+    constexpr double limit = 9223372036854775807.0; // 2^63
+    const double r = std::round(d);
+    if (std::isfinite(r) && r > -limit && r < limit)
+        return qlonglong(r);
+    return d;
+}
+
+} // namespace
+
 QVariant Param::boundValue() const
 {
-    if (isNull())
-        return m_value.isValid() ? m_value : QVariant();
+    if (isNull()) {
+        if (m_value.isValid() && m_value.metaType().isValid())
+            return m_value;
+        // a null keeps the declared type, so that the database can tell it
+        switch (m_type) {
+        case FieldType::Int8: case FieldType::Int16: case FieldType::Int32: case FieldType::Int64:
+            return QVariant(QMetaType::fromType<qlonglong>());
+        case FieldType::Float: return QVariant(QMetaType::fromType<double>());
+        case FieldType::String: case FieldType::Memo: return QVariant(QMetaType::fromType<QString>());
+        case FieldType::Date: return QVariant(QMetaType::fromType<QDate>());
+        case FieldType::DateTime: return QVariant(QMetaType::fromType<QDateTime>());
+        default: return QVariant();
+        }
+    }
     switch (m_type) {
-    case FieldType::Int8: case FieldType::Int16: case FieldType::Int32:
-        return int(qRound64(m_value.toDouble()));
-    case FieldType::Int64:
-        return m_value.metaType().id() == QMetaType::LongLong ? m_value : QVariant(qlonglong(qRound64(m_value.toDouble())));
+    case FieldType::Int8: case FieldType::Int16: case FieldType::Int32: case FieldType::Int64:
+        // integer binds are 64-bit, whatever width was declared
+        return m_value.metaType().id() == QMetaType::LongLong ? m_value : wholeNumber(m_value.toDouble());
     case FieldType::Float:
         return m_value.toDouble();
     case FieldType::String: case FieldType::Memo:
@@ -35,12 +64,14 @@ QVariant Param::boundValue() const
     default:
         break;
     }
-    // Integer widths the drivers do not know are bound as int / long long.
+    // Integer widths the drivers do not know are bound as long long.
     switch (m_value.metaType().id()) {
     case QMetaType::SChar: case QMetaType::Short: case QMetaType::UChar: case QMetaType::UShort:
-        return m_value.toInt();
-    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
         return m_value.toLongLong();
+    case QMetaType::ULongLong:
+        return m_value.toULongLong() > quint64(std::numeric_limits<qlonglong>::max()) ? QVariant(m_value.toDouble())
+                                                                                     : QVariant(m_value.toLongLong());
     default:
         return m_value;
     }
