@@ -1,12 +1,14 @@
 #include "platform/data/FilterExpression.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/LikePattern.h"
 #include "platform/data/RowStore.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::data {
 
@@ -124,29 +126,15 @@ int compareValues(const Value &a, const Value &b, bool ci)
     return &t == &a ? compareValues(converted, o, ci) : compareValues(o, converted, ci);
 }
 
-// LIKE with % (any run) and _ (any one character).
-bool likeMatch(QStringView s, QStringView p, bool ci)
+// A double that is a whole number a 64-bit integer can hold.
+bool isWholeInt64(double d)
 {
-    qsizetype si = 0, pi = 0, starP = -1, starS = 0;
-    auto eq = [ci](QChar a, QChar b) { return ci ? a.toCaseFolded() == b.toCaseFolded() : a == b; };
-    while (si < s.size()) {
-        if (pi < p.size() && (p[pi] == u'_' || (p[pi] != u'%' && eq(p[pi], s[si])))) {
-            ++si;
-            ++pi;
-        } else if (pi < p.size() && p[pi] == u'%') {
-            starP = pi++;
-            starS = si;
-        } else if (starP >= 0) {
-            pi = starP + 1;
-            si = ++starS;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == u'%')
-        ++pi;
-    return pi == p.size();
+    constexpr double limit = 9223372036854775807.0; // 2^63
+    return std::isfinite(d) && d > -limit && d < limit && d == std::floor(d);
 }
+
+// Nesting deeper than this (parentheses, NOT) is refused, not recursed into.
+constexpr int kMaxDepth = 200;
 
 } // namespace
 
@@ -175,6 +163,7 @@ struct FilterExpression::Node
     // LIKE shortcuts
     enum class LikeShape { General, Equals, Prefix, Suffix, Contains } likeShape = LikeShape::General;
     QString likeCore;
+    LikePattern like;
 
     Value eval(const Operand &o, const RowStore &rows, std::uint32_t row) const
     {
@@ -317,7 +306,7 @@ struct FilterExpression::Node
             case LikeShape::Prefix: m = s.startsWith(likeCore, cs); break;
             case LikeShape::Suffix: m = s.endsWith(likeCore, cs); break;
             case LikeShape::Contains: m = s.contains(likeCore, cs); break;
-            default: m = likeMatch(s, right.literal.text, ci); break;
+            default: m = like.matches(s); break;
             }
             return truth(m != negate);
         }
@@ -358,7 +347,9 @@ private:
     [[noreturn]] void fail(const QString &what) const
     {
         throw DatabaseError(QStringLiteral("Erro no filtro \"%1\" (posição %2): %3")
-                                .arg(m_text).arg(peek().pos + 1).arg(what));
+                                .arg(m_text.size() > 120 ? m_text.left(120) + QStringLiteral("…") : m_text)
+                .arg(peek().pos + 1)
+                .arg(what));
     }
 
     void tokenize()
@@ -517,8 +508,21 @@ private:
         return node;
     }
 
+    // Counts one level of nesting for as long as it lives.
+    struct Nesting
+    {
+        explicit Nesting(Parser &parser) : p(parser)
+        {
+            if (++p.m_depth > kMaxDepth)
+                p.fail(QStringLiteral("expressão aninhada demais (mais de %1 níveis)").arg(kMaxDepth));
+        }
+        ~Nesting() { --p.m_depth; }
+        Parser &p;
+    };
+
     std::unique_ptr<Node> parseNot()
     {
+        const Nesting nesting(*this);
         if (acceptWord("NOT")) {
             auto node = makeNode(Node::Kind::Not);
             node->children.push_back(parseNot());
@@ -537,6 +541,7 @@ private:
     {
         if (startsGroup()) {
             // A parenthesised condition, or a parenthesised operand of a comparison.
+            const Nesting nesting(*this);
             const std::size_t save = m_index;
             ++m_index;
             auto inner = parseOr();
@@ -608,10 +613,8 @@ private:
                 fail(QStringLiteral("'%1' não é uma data válida").arg(literal.text));
             literal = Value::date(*key);
         } else if (target == Value::Number && literal.kind == Value::Text) {
-            if (const auto n = parseNumber(literal.text)) {
-                const bool whole = *n == double(qint64(*n));
-                literal = whole ? Value::integer(qint64(*n)) : Value::number(*n);
-            }
+            if (const auto n = parseNumber(literal.text))
+                literal = isWholeInt64(*n) ? Value::integer(qint64(*n)) : Value::number(*n);
         } else if (target == Value::Text && literal.kind == Value::Number) {
             literal = Value::ownedText(literal.storage);
         }
@@ -642,6 +645,7 @@ private:
                 else if (t.text.compare(u"TRIM", Qt::CaseInsensitive) == 0) f = Func::Trim;
                 else { --m_index; fail(QStringLiteral("função desconhecida %1").arg(t.text)); }
                 ++m_index;
+                const Nesting nesting(*this);
                 Node::Operand inner = parseOperand();
                 expect(Token::RParen, QStringLiteral("')'"));
                 if (inner.func != Func::None)
@@ -719,6 +723,7 @@ private:
             pattern.literal = Value::ownedText(pattern.literal.storage);
         node->right = pattern;
         const QString p = pattern.literal.text.toString();
+        node->like = LikePattern(p, m_ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
         const bool underscore = p.contains(u'_');
         const QString core = QString(p).remove(u'%');
         if (!underscore) {
@@ -742,6 +747,7 @@ private:
     bool m_ci;
     std::vector<Token> m_tokens;
     std::size_t m_index = 0;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -60,34 +60,11 @@ std::optional<ReadDate> readDate(const QVariant &v)
     return std::nullopt;
 }
 
-// Turns a pattern with '%' and '_' into an anchored expression.
-QRegularExpression likePattern(const QString &pattern, bool caseInsensitive)
+// LIKE in time bounded by the text (a run of '%' pasted into a search box
+// must not become a backtracking expression).
+platform::data::LikePattern likePattern(const QString &pattern, bool caseInsensitive)
 {
-    QString rx;
-    rx.reserve(pattern.size() * 2 + 4);
-    rx += u'^';
-    QString literal;
-    const auto flush = [&] {
-        rx += QRegularExpression::escape(literal);
-        literal.clear();
-    };
-    for (const QChar c : pattern) {
-        if (c == u'%') {
-            flush();
-            rx += QStringLiteral(".*");
-        } else if (c == u'_') {
-            flush();
-            rx += u'.';
-        } else {
-            literal += c;
-        }
-    }
-    flush();
-    rx += u'$';
-    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
-    if (caseInsensitive)
-        options |= QRegularExpression::CaseInsensitiveOption;
-    return QRegularExpression(rx, options);
+    return platform::data::LikePattern(pattern, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 // -1, 0, 1, or nullopt when the value cannot be read as the cell's type.
@@ -354,7 +331,7 @@ bool GridFilter::matchesCompiled(const QVariant &cell, const Compiled &c) const
         return !cellNull;
     case FilterOperator::Like:
     case FilterOperator::NotLike: {
-        const bool like = !cellNull && c.pattern.match(filterText(cell)).hasMatch();
+        const bool like = !cellNull && c.pattern.matches(filterText(cell));
         return f.op == FilterOperator::Like ? like : !like;
     }
     default:

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/data/LikePattern.h"
+
 #include <QCollator>
 #include <QList>
-#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QVariant>
 
@@ -116,7 +117,7 @@ private:
     {
         FilterCriterion criterion;
         int column = -1;
-        QRegularExpression pattern; // Like / NotLike
+        platform::data::LikePattern pattern; // Like / NotLike
         bool fromHeader = false;    // the operator's, from the column header
     };
 
