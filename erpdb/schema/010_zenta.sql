@@ -62,10 +62,22 @@ REVOKE ALL ON zenta.role_secret FROM PUBLIC;
 -- ---------------------------------------------------------------------------
 -- Runs with the owner's rights: after SET ROLE the session's own start time
 -- is hidden from the enabled role (it is not the login's role).
+-- It also leaves the key in the setting erp.connection_key, which the
+-- column defaults read (a call of this function costs tens of microseconds,
+-- too much for each of thousands of rows). A session that sets that value
+-- itself only makes its own inserts fail: the views check every new row
+-- against this function's answer, computed once per statement.
 CREATE FUNCTION session_private.connection_key() RETURNS varchar
-LANGUAGE sql STABLE PARALLEL RESTRICTED SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE plpgsql STABLE PARALLEL RESTRICTED SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+    k varchar;
+BEGIN
     SELECT (a.pid::text || '@' || to_char(a.backend_start AT TIME ZONE 'UTC', 'YYYYMMDDHH24MISSUS'))::varchar
-      FROM pg_stat_get_activity(pg_backend_pid()) a
+      INTO k
+      FROM pg_stat_get_activity(pg_backend_pid()) a;
+    PERFORM set_config('erp.connection_key', k, false);
+    RETURN k;
+END
 $$;
 
 -- Keys of every live connection of the cluster (needs the owner's rights:
@@ -95,8 +107,10 @@ $$;
 
 -- In-clause table: value lists passed to SQL under a numeric key (CHAVE),
 -- one value per row in NUMERO, DATA or CARACTER.
-CREATE TABLE session_private.clausula_in (
-    sessao    varchar(40)   NOT NULL DEFAULT session_private.connection_key(),
+-- Unlogged: rows that live as long as a session need no crash recovery.
+CREATE UNLOGGED TABLE session_private.clausula_in (
+    sessao    varchar(40)   NOT NULL
+              DEFAULT COALESCE(NULLIF(current_setting('erp.connection_key', true), ''), session_private.connection_key()),
     chave     numeric(10)   NOT NULL,
     numero    numeric,
     data      oracle.date,
@@ -109,5 +123,5 @@ CREATE TRIGGER clausula_in_sweep BEFORE INSERT ON session_private.clausula_in
 CREATE VIEW zenta.clausula_in WITH (security_barrier) AS
     SELECT c.chave, c.numero, c.data, c.caracter
       FROM session_private.clausula_in c
-     WHERE c.sessao = session_private.connection_key()
+     WHERE c.sessao = (SELECT session_private.connection_key())
     WITH LOCAL CHECK OPTION;

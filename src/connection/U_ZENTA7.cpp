@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 using platform::data::DatabaseError;
@@ -115,37 +116,70 @@ void LimpaClausulaIn(int chave)
     q.query.execSql();
 }
 
-void InsereClausulaIn(int chave, const QVariant &valor)
+namespace {
+
+// The column of ZENTA.CLAUSULA_IN a value goes to, as the statement's second
+// line writes it, and the value as it is bound; "Tipo de dado inválido!" for
+// any other type.
+std::pair<QString, QVariant> colunaClausulaIn(const QVariant &valor)
 {
-    QString coluna;
-    QVariant dados = valor;
     switch (valor.isNull() ? QMetaType::UnknownType : valor.metaType().id()) {
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::UChar:
-        coluna = QStringLiteral("NUMERO ) ");
-        dados = valor.toInt();
-        break;
+        return {QStringLiteral("NUMERO ) "), valor.toInt()};
     case QMetaType::Float:
     case QMetaType::Double:
-        coluna = QStringLiteral("NUMERO ) ");
-        dados = valor.toDouble();
-        break;
+        return {QStringLiteral("NUMERO ) "), valor.toDouble()};
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        coluna = QStringLiteral("DATA )");
-        break;
+        return {QStringLiteral("DATA )"), valor};
     case QMetaType::QString:
-        coluna = QStringLiteral("CARACTER ) ");
-        break;
+        return {QStringLiteral("CARACTER ) "), valor};
     default:
         throw DatabaseError(QStringLiteral("Tipo de dado inválido!"));
     }
+}
+
+} // namespace
+
+void InsereClausulaIn(int chave, const QVariant &valor)
+{
+    const auto [coluna, dados] = colunaClausulaIn(valor);
     RoutineQuery q(QStringLiteral("INSERT INTO ZENTA.CLAUSULA_IN ( CHAVE , \n") + coluna
                    + QStringLiteral("\nVALUES ( :CHAVE , :DADOS )"));
     q.query.paramByName(QStringLiteral("CHAVE")).setAsInteger(chave);
     q.query.paramByName(QStringLiteral("DADOS")).setValue(dados);
     q.query.execSql();
+}
+
+void InsereClausulaIn(int chave, const QVariantList &valores)
+{
+    // Every value is checked before anything is written.
+    QList<std::pair<QString, QVariantList>> porColuna;
+    for (const QVariant &valor : valores) {
+        auto [coluna, dados] = colunaClausulaIn(valor);
+        auto grupo = std::find_if(porColuna.begin(), porColuna.end(), [&](const auto &g) { return g.first == coluna; });
+        if (grupo == porColuna.end())
+            porColuna.append({coluna, {dados}});
+        else
+            grupo->second.append(dados);
+    }
+    platform::data::Connection &conexao = DBXConnection();
+    for (const auto &[coluna, dados] : std::as_const(porColuna)) {
+        const platform::data::Binds binds{{QStringLiteral("CHAVE"), qlonglong(chave)}, {QStringLiteral("DADOS"), dados}};
+        if (conexao.dialect() == platform::data::Dialect::PostgreSQL) {
+            // the list as one array, unnested by the server
+            conexao.execute(QStringLiteral("INSERT INTO ZENTA.CLAUSULA_IN ( CHAVE , \n") + coluna
+                                + QStringLiteral("\nSELECT :CHAVE , UNNEST(:DADOS)"),
+                            binds);
+        } else {
+            // array DML: one statement, executed once for the whole list
+            conexao.executeBatch(QStringLiteral("INSERT INTO ZENTA.CLAUSULA_IN ( CHAVE , \n") + coluna
+                                     + QStringLiteral("\nVALUES ( :CHAVE , :DADOS )"),
+                                 binds);
+        }
+    }
 }
 
 QString SubstituiTexto(const QString &texto, const QString &localizar, const QString &substituir)

@@ -40,6 +40,9 @@ QDateTime RetornaDataServidor();
 // The in-clause table: lists of values passed to SQL under a numeric key.
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant &valor); // "Tipo de dado inválido!" for other types
+// A whole list under one key in one statement (the values checked first;
+// one statement per column when numbers, dates and texts are mixed).
+void InsereClausulaIn(int chave, const QVariantList &valores);
 
 // Replaces every occurrence, scanning left to right; replacements are not searched again.
 QString SubstituiTexto(const QString &texto, const QString &localizar, const QString &substituir);
