@@ -147,9 +147,10 @@ TVarnelCheckoutConn::TVarnelCheckoutConn(QObject *parent)
     d->connection->setObjectName(QStringLiteral("FDConnection"));
     d->connection->typeMapping().setRules(TGlobal_Library::columnMapRules());
     d->connection->setAfterConnect([this](Connection &c) {
-        const QString rolePassword = RolePassword::read();
-        d->remember(rolePassword);
-        c.execute(QStringLiteral("SET ROLE ZENTA_USER IDENTIFIED BY ") + rolePassword);
+        // the role password goes apart from any statement text and is
+        // overwritten once the role is set
+        QByteArray rolePassword = RolePassword::read();
+        c.enableRole(QStringLiteral("ZENTA_USER"), rolePassword);
         c.execute(QStringLiteral(" BEGIN ZENTA.SET_NLS_PARAMETERS; END;"));
     });
 }
