@@ -164,6 +164,8 @@ private Q_SLOTS:
         QTest::newRow("NVL of a null") << "SELECT NVL(:a, 'x') R FROM DUAL" << QVariantList{QVariant()} << "x";
         QTest::newRow("NVL of a typed null") << "SELECT NVL(:a, 0) R FROM DUAL"
                                              << QVariantList{QVariant(QMetaType::fromType<double>())} << "0";
+        QTest::newRow("NVL of a null and a column") << "SELECT NVL(:a, CAST('col' AS VARCHAR(10))) R FROM DUAL"
+                                                    << QVariantList{QVariant(QMetaType::fromType<QString>())} << "col";
         QTest::newRow("DECODE of a null") << "SELECT DECODE(:a, NULL, 'nulo', 'outro') R FROM DUAL"
                                           << QVariantList{QVariant()} << "nulo";
         QTest::newRow("null compared") << "SELECT COUNT(*) R FROM DUAL WHERE :a IS NULL" << QVariantList{QVariant()} << "1";

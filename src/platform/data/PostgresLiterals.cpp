@@ -60,7 +60,9 @@ QString PostgresLiterals::typedNull(const QVariant &value)
     case QMetaType::QTime: return QStringLiteral("CAST(NULL AS time)");
     case QMetaType::QDateTime: return QStringLiteral("CAST(NULL AS timestamp)");
     case QMetaType::QByteArray: return QStringLiteral("CAST(NULL AS bytea)");
-    default: return QStringLiteral("CAST(NULL AS text)");
+    // texts as varchar, the type of the ERP's text columns: NVL(:a, COLUMN)
+    // must find NVL(varchar, varchar)
+    default: return QStringLiteral("CAST(NULL AS varchar)");
     }
 }
 

@@ -26,8 +26,8 @@ namespace PostgresLiterals {
 // would be cut there. A list (QVariantList) is an ARRAY[...] of its items.
 QString literal(const QVariant &value);
 
-// A NULL of the value's own type (CAST(NULL AS text), ... ; text when the
-// value has none).
+// A NULL of the value's own type (CAST(NULL AS numeric), ...; texts and
+// values of no type as varchar, the type of the ERP's text columns).
 QString typedNull(const QVariant &value);
 
 // Replaces each $n of an adapted statement, outside strings, quoted names,
