@@ -283,11 +283,14 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     Ui::TF_Telemarketing &ui = d->ui;
 
     ui.PageControl1->setPageVisible(QStringLiteral("TabMinhasVendas"), false);
+    // the company box lists the companies' dataset; its cursor is the company chosen
     ui.DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the whole company name
+    ui.DBLookupComboBox1->setListSource(d->empresa.source);
+    ui.DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO_EMPRESA"));
+    ui.DBLookupComboBox1->setListField(QStringLiteral("Razão Social"));
     connect(ui.DBLookupComboBox1, &QComboBox::activated, this, [this](int) {
         // DBLookupComboBox1CloseUp
         runGuarded(this, [this] {
-            d->CDS_Empresa()->locate(QStringLiteral("CODIGO_EMPRESA"), d->ui.DBLookupComboBox1->currentData());
             CarregaParametroCallcenter();
             AtualizaVendasHoje();
         });
@@ -440,16 +443,11 @@ void TF_Telemarketing::prepareShow()
     d->ui.PageControl1->setActivePage(QStringLiteral("TabClientes"));
     d->CDS_Empresa()->close();
     d->CDS_Empresa()->open();
-    d->ui.DBLookupComboBox1->clear();
-    for (int r = 0; r < d->CDS_Empresa()->recordCount(); ++r) {
-        d->ui.DBLookupComboBox1->addItem(d->CDS_Empresa()->value(r, d->CDS_Empresa()->fieldByName(QStringLiteral("Razão Social")).index()).toString(),
-                                      d->CDS_Empresa()->value(r, d->CDS_Empresa()->fieldByName(QStringLiteral("CODIGO_EMPRESA")).index()));
-    }
-    const QVariant empresa = RetornaEmpresa();
-    const int indice = d->ui.DBLookupComboBox1->findData(empresa.toLongLong());
-    d->ui.DBLookupComboBox1->setCurrentIndex(indice >= 0 ? indice : (d->ui.DBLookupComboBox1->count() ? 0 : -1));
-    if (d->ui.DBLookupComboBox1->currentIndex() >= 0)
-        d->CDS_Empresa()->locate(QStringLiteral("CODIGO_EMPRESA"), d->ui.DBLookupComboBox1->currentData());
+    // the module's company, or the first one when it is not in the list
+    QVariant empresa = RetornaEmpresa();
+    if (d->ui.DBLookupComboBox1->rowOfKey(empresa) < 0 && !d->CDS_Empresa()->isEmpty())
+        empresa = d->CDS_Empresa()->value(0, d->CDS_Empresa()->fieldByName(QStringLiteral("CODIGO_EMPRESA")).index());
+    d->ui.DBLookupComboBox1->setKeyValue(empresa);
 
     d->ui.ComboBoxPesquisa->setCurrentIndex(sfDate);
     d->ui.Panel22->setVisible(true);
