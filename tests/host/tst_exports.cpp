@@ -338,7 +338,9 @@ void TestExports::serverNameChoosesTheDatabase_data()
                                     << "a b|zenta_ven,public,oracle";
     QTest::newRow("no keyword smuggled in a value") << "application_name='x dbname=postgres options=-cwork_mem=1'" << ""
                                                     << "x dbname=postgres options=-cwork_mem=1|\"$user\", public, oracle";
-    QTest::newRow("semicolon refused") << "application_name='a;b'" << "não pode conter ';'" << "";
+    QTest::newRow("semicolon through libpq's variable") << "application_name='a;b'" << ""
+                                                       << "a;b|\"$user\", public, oracle";
+    QTest::newRow("semicolon of a keyword without variable") << "replication='a;b'" << "não pode conter ';'" << "";
     QTest::newRow("unterminated quote") << "application_name='a" << "sem aspa final" << "";
     QTest::newRow("bad keyword") << "app-name=x" << "inválido" << "";
 }

@@ -284,8 +284,60 @@ bool Connection::reconnectIfLost()
     return isOpen();
 }
 
-void Connection::configureDriver(QSqlDatabase &db) const
+namespace {
+
+// libpq reads most connection keywords from an environment variable as well
+// (PGAPPNAME for application_name, PGOPTIONS for options, ...): the name of
+// that variable, empty when the keyword has none.
+QByteArray libpqEnvironmentVariable(const QString &keyword)
 {
+    QByteArray name;
+    PQconninfoOption *defaults = PQconndefaults();
+    for (PQconninfoOption *o = defaults; o && o->keyword; ++o) {
+        if (keyword == QLatin1String(o->keyword)) {
+            name = o->envvar ? QByteArray(o->envvar) : QByteArray();
+            break;
+        }
+    }
+    PQconninfoFree(defaults);
+    return name;
+}
+
+// Environment variables set for the moment of a connect, then put back.
+class ScopedEnvironment
+{
+public:
+    explicit ScopedEnvironment(const QList<QPair<QByteArray, QString>> &values)
+    {
+        for (const auto &[name, value] : values) {
+            m_saved.append({name, qgetenv(name.constData()), qEnvironmentVariableIsSet(name.constData())});
+            qputenv(name.constData(), value.toUtf8());
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Saved &s : m_saved) {
+            if (s.wasSet)
+                qputenv(s.name.constData(), s.value);
+            else
+                qunsetenv(s.name.constData());
+        }
+    }
+
+private:
+    struct Saved
+    {
+        QByteArray name, value;
+        bool wasSet;
+    };
+    QList<Saved> m_saved;
+};
+
+} // namespace
+
+QList<QPair<QByteArray, QString>> Connection::configureDriver(QSqlDatabase &db) const
+{
+    QList<QPair<QByteArray, QString>> viaEnvironment;
     if (m_dialect == Dialect::PostgreSQL) {
         const PostgresTarget t = parsePostgresTarget(m_serverName);
         db.setHostName(t.host);
@@ -295,12 +347,18 @@ void Connection::configureDriver(QSqlDatabase &db) const
         db.setUserName(m_userName);
         db.setPassword(m_password);
         // Every value goes in quotes, so none can bring in another keyword.
-        // The driver takes ';' as the separator of its options, so a value
-        // cannot hold one.
+        // The driver turns every ';' of its option text into a blank, so a
+        // value holding one goes to libpq through the keyword's environment
+        // variable instead, for the moment of the connect.
         QStringList options;
         for (const auto &[key, value] : t.options) {
-            if (value.contains(u';'))
-                throw DatabaseError(QStringLiteral("O valor de %1 no nome do servidor não pode conter ';'.").arg(key));
+            if (value.contains(u';')) {
+                const QByteArray variable = libpqEnvironmentVariable(key);
+                if (variable.isEmpty())
+                    throw DatabaseError(QStringLiteral("O valor de %1 no nome do servidor não pode conter ';'.").arg(key));
+                viaEnvironment.append({variable, value});
+                continue;
+            }
             options << key + u'=' + libpqQuoted(value);
         }
         for (const auto &[key, value] : kPostgresDefaults) {
@@ -314,6 +372,7 @@ void Connection::configureDriver(QSqlDatabase &db) const
         db.setUserName(m_userName);
         db.setPassword(m_password);
     }
+    return viaEnvironment;
 }
 
 void Connection::open()
@@ -328,14 +387,20 @@ void Connection::open()
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
+        QList<QPair<QByteArray, QString>> viaEnvironment;
         try {
-            configureDriver(db);
+            viaEnvironment = configureDriver(db);
         } catch (...) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throw;
         }
-        if (!db.open()) {
+        bool opened;
+        {
+            const ScopedEnvironment environment(viaEnvironment);
+            opened = db.open();
+        }
+        if (!opened) {
             const QSqlError error = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);

@@ -121,7 +121,9 @@ Q_SIGNALS:
     void closed();
 
 private:
-    void configureDriver(QSqlDatabase &db) const;
+    // Sets the driver's parameters; returns the libpq environment variables
+    // that carry the values Qt's option text cannot (see the .cpp).
+    QList<QPair<QByteArray, QString>> configureDriver(QSqlDatabase &db) const;
     void openDriver();
 
     QString m_connectionName;
