@@ -1,16 +1,16 @@
--- PKG_ESPECIE_COBRANCA: species of charge (how an order is charged).
+-- PKG_ESPECIE_COBRANCA: kind of charge (how an order is charged).
 --
 -- ESPECIE_COBRANCA_PERMITIDA(P_ID_ESPECIE_COBRANCA, P_SEQUENCIAL_CONDICAO_PAGAMENTO)
--- is 1 when the species may charge an order with that payment condition,
+-- is 1 when the kind may charge an order with that payment condition,
 -- else 0:
---   * the species must exist and be active;
+--   * the kind must exist and be active;
 --   * a payment condition given (above 0) must exist and be active;
 --   * cash on delivery (TIPO 'DI') only with a cash condition (every
 --     instalment at 0 days);
 --   * post-dated cheques (TIPO 'CH') only with a term condition (an
 --     instalment after 0 days);
---   * any other species with any condition.
--- Without a condition (0 or null) only the species itself is checked.
+--   * any other kind with any condition.
+-- Without a condition (0 or null) only the kind itself is checked.
 CREATE OR REPLACE FUNCTION zenta_fin.pkg_especie_cobranca__especie_cobranca_permitida(
     p_id_especie_cobranca numeric, p_sequencial_condicao_pagamento numeric DEFAULT NULL)
 RETURNS numeric
