@@ -235,6 +235,9 @@ bool TztDataControl::mayClose()
             // Not saved: the window stays with the row as typed.
             platform::ui::showError(e.message(), m_detail);
             return false;
+        } catch (const platform::data::Abort &) {
+            // Refused by the dataset's own check, which has said why.
+            return false;
         }
         return true;
     case QMessageBox::No:
