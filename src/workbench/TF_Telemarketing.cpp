@@ -13,6 +13,8 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
 #include "platform/data/DataSetDeclaration.h"
+#include "service/TF_TelemarketingDetalhesCliente.h"
+#include "workbench/TF_Solicita_Alteracao_Credito.h"
 #include "workbench/TelemarketingStatements.h"
 #include "workbench/WeekStrip.h"
 #include "ui_TF_Telemarketing.h"
@@ -158,6 +160,7 @@ struct TF_Telemarketing::Private
     SpeedButton *B_Iniciar = nullptr;
     SpeedButton *B_Perfil = nullptr;
     SpeedButton *B_SolicitaCredito = nullptr;
+    TF_TelemarketingDetalhesCliente *detalhesCliente = nullptr; // lives with the window
 
     // ---- state
     // Today's dashboard tiles of the operator's own and of every customer,
@@ -202,6 +205,7 @@ TF_Telemarketing::~TF_Telemarketing()
 
 ClientDataSet *TF_Telemarketing::CDS_Telemarketing() const { return d->CDS_Telemarketing(); }
 ClientDataSet *TF_Telemarketing::CDS_Empresa() const { return d->CDS_Empresa(); }
+TF_TelemarketingDetalhesCliente *TF_Telemarketing::DetalhesCliente() const { return d->detalhesCliente; }
 
 void TF_Telemarketing::FormCreate(QObject *Sender)
 {
@@ -250,8 +254,16 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
                                  QStringLiteral("Iniciar Atendimento"), glyph(QStringLiteral("OK")));
     d->B_Perfil = addToolButton(QStringLiteral("B_Perfil"), QStringLiteral("&Perfil"),
                                 QStringLiteral("Perfil do Cliente"), glyph(QStringLiteral("Novo")));
-    d->B_SolicitaCredito = addToolButton(QStringLiteral("B_SolicitaCredito"), QStringLiteral("&Crédito"),
-                                         QStringLiteral("Solicitar Alteração de Crédito"), glyph(QStringLiteral("Grava")));
+    d->B_SolicitaCredito = addToolButton(QStringLiteral("B_SolicitaCredito"), QStringLiteral("Solicitar &Crédito"),
+                                         QStringLiteral("Criar Solicitação de Crédito"), glyph(QStringLiteral("Grava")));
+    connect(d->B_SolicitaCredito, &QAbstractButton::clicked, this, [this] {
+        // B_SolicitaCreditoClick: a request for the queue row's customer
+        runGuarded(this, [this] {
+            ClientDataSet *fila = d->CDS_Telemarketing();
+            const bool temLinha = fila->active() && !fila->isEmpty();
+            SolicitaAlteracaoCredito(this, temLinha ? fila->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat() : 0);
+        });
+    });
     for (SpeedButton *b : {d->B_Iniciar, d->B_Perfil, d->B_SolicitaCredito})
         b->setEnabled(false);
     setToolButtonVisible(d->B_SolicitaCredito, false);
@@ -402,6 +414,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     });
 
     // ---- the rest of the creation logic
+    d->detalhesCliente = new TF_TelemarketingDetalhesCliente(this);
     LimpaClausulaIn(91);
     if (d->listaDeComponentesFiltro.isEmpty()) {
         for (QCheckBox *c : {ui.ckbAgendados, ui.ckbAtrasados, ui.ckbSemAgenda, ui.ckbVendas, ui.ckbSemVendas})
@@ -430,7 +443,8 @@ void TF_Telemarketing::prepareShow()
     if (!d->Q_ValidaUsuario->isEmpty()
         && d->Q_ValidaUsuario->fieldByName(QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO")).asInteger() == 1) {
         setToolButtonVisible(d->B_SolicitaCredito, true);
-        // enabled with the credit request window, once it is there
+        d->B_SolicitaCredito->setEnabled(
+            d->Q_ValidaUsuario->fieldByName(QStringLiteral("SOLICITAR_CREDITO")).asInteger() == 1);
     }
     d->Q_ValidaUsuario->close();
 

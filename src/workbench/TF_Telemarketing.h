@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TF_TelemarketingDetalhesCliente;
 namespace platform::data {
 class ClientDataSet;
 }
@@ -38,6 +39,9 @@ public:
     // The queue rows and the current company row, for the other windows.
     platform::data::ClientDataSet *CDS_Telemarketing() const;
     platform::data::ClientDataSet *CDS_Empresa() const;
+    // The customer details window, created with the workbench for its whole
+    // life; the service window's "Endereços" link shows it.
+    TF_TelemarketingDetalhesCliente *DetalhesCliente() const;
 
     void FormKeyPress(QObject *Sender, QChar &Key) override;
 
