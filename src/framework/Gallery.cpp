@@ -20,6 +20,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
+#include "service/CustomerGallery.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -729,4 +730,6 @@ void renderDataGallery(const QString &dir)
         form.SetSequencialPedido(pedido.cds.isEmpty() ? 0 : pedido.cds.field(0)->asFloat());
         save(&form, dir, QStringLiteral("payment_history.png"));
     }
+
+    renderCustomerGallery(dir);
 }

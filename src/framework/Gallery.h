@@ -17,5 +17,6 @@ void renderFrameworkGallery(const QString &dir);
 // dialog over the customers, a search typed), data_controls.png (controls
 // bound to a customer row), reconcile_dialog.png (the update-conflict
 // dialog on a customer row changed meanwhile) and payment_history.png (the
-// card transaction history of an order).
+// card transaction history of an order), and the customer's own windows
+// (renderCustomerGallery).
 void renderDataGallery(const QString &dir);
