@@ -286,11 +286,14 @@ bool TF_TelemarketingTelefoneEntidade::FormClose()
     if (g->cellEditor())
         g->setFocus();
     ClientDataSet *telefones = d->telefones.dataSet;
-    if (!telefones->active()
-        || (telefones->state() != DataSetState::Edit && telefones->state() != DataSetState::Insert))
+    if (!telefones->active())
         return true;
     return runGuarded(this, [telefones] {
-        telefones->post(); // written by the after-post step
+        if (telefones->state() == DataSetState::Edit || telefones->state() == DataSetState::Insert)
+            telefones->post(); // written by the after-post step
+        // a row the database refused before is tried again, not dropped
+        if (telefones->changeCount() > 0)
+            telefones->applyUpdates(-1);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "CustomerTestSupport.h"
 
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/GridView.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void heightAndListFollowTheSetting();
     void telephoneRowsAddedChangedAndRemoved();
     void badTypeIsRefusedAlsoWhenClosing();
+    void rowTheDatabaseRefusedIsWrittenOnClose();
     void permissionSwitchDecidesTheList_data();
     void permissionSwitchDecidesTheList();
     void gravarWritesTheEntityAndCloses();
@@ -183,6 +185,31 @@ void TestContatos::badTypeIsRefusedAlsoWhenClosing()
     QVERIFY(!m_window->isVisible());
     QCOMPARE(f.scalar(QStringLiteral("SELECT tipo_telefone FROM zenta_ven.telefone_entidade WHERE numero_telefone = 33334444")).toString(),
              QStringLiteral("CO"));
+}
+
+void TestContatos::rowTheDatabaseRefusedIsWrittenOnClose()
+{
+    abre();
+    f.db->exec(QStringLiteral("CREATE FUNCTION public.recusa() RETURNS trigger LANGUAGE plpgsql AS"
+                              " $$BEGIN RAISE EXCEPTION 'telefone recusado'; END$$;"
+                              "CREATE TRIGGER recusa BEFORE INSERT ON zenta_ven.telefone_entidade"
+                              " FOR EACH ROW EXECUTE FUNCTION public.recusa();"));
+    platform::data::ClientDataSet *telefones = m_window->CDS_Telefones();
+    telefones->append();
+    telefones->fieldByName(QStringLiteral("DESCRICAO_TIPO")).setAsString(QStringLiteral("Outros"));
+    telefones->fieldByName(QStringLiteral("NUMERO_TELEFONE")).setAsInteger(40041234);
+    QVERIFY_THROWS_EXCEPTION(platform::data::DatabaseError, telefones->post());
+    // closing tries the refused row again: still refused, the window stays
+    f.messages.clear();
+    m_window->close();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages.first().contains(QStringLiteral("telefone recusado")), qPrintable(f.messages.first()));
+    f.db->exec(QStringLiteral("DROP TRIGGER recusa ON zenta_ven.telefone_entidade"));
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT tipo_telefone FROM zenta_ven.telefone_entidade WHERE numero_telefone = 40041234")).toString(),
+             QStringLiteral("OU"));
 }
 
 void TestContatos::permissionSwitchDecidesTheList_data()
