@@ -25,6 +25,7 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace platform::data;
@@ -247,6 +248,12 @@ double TF_TelemarketingDetalhesCliente::codigoCliente() const
 
 void TF_TelemarketingDetalhesCliente::MostraDetalhes(double codigoCliente, bool permissaoCadastro)
 {
+    if (isVisible() && codigoCliente == d->codigoCliente) {
+        // Already open on this customer: brought forward with what is being typed.
+        raise();
+        activateWindow();
+        return;
+    }
     setCodigoCliente(codigoCliente);
     setFixedSize(QSize(kLargura, kAltura).expandedTo(minimumSizeHint()));
     for (QGroupBox *grupo : {d->ui.GroupBox1, d->ui.GroupBox2, d->ui.GroupBox3})
@@ -262,7 +269,7 @@ void TF_TelemarketingDetalhesCliente::MostraDetalhes(double codigoCliente, bool 
                                                        d->ui.ztPesquisa1, d->ui.ztPesquisa2, d->ui.ztPesquisa3})
         w->setEnabled(permissaoCadastro);
     if (isVisible()) {
-        // Already open: read again for this customer.
+        // Open on another customer: read again.
         FormShow(this);
         raise();
         activateWindow();
@@ -298,6 +305,17 @@ void TF_TelemarketingDetalhesCliente::FormShow(QObject *Sender)
         permissao.close();
         habilita(permite);
     });
+}
+
+void TF_TelemarketingDetalhesCliente::showEvent(QShowEvent *event)
+{
+    // Restored from the task bar the window keeps what is being typed: only
+    // a real showing reads the customer again.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
+    TCF_DetailGrid7::showEvent(event);
 }
 
 void TF_TelemarketingDetalhesCliente::habilita(bool permite)

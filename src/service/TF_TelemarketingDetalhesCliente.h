@@ -42,6 +42,7 @@ public:
 
 protected:
     void FormShow(QObject *Sender) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

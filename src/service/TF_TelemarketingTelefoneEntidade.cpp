@@ -201,16 +201,26 @@ bool TF_TelemarketingTelefoneEntidade::MostraContatos(double idEntidade, bool pe
                     parentWidget());
         return false;
     }
-    setIdEntidade(idEntidade);
-    setPermissaoCadastro(permissaoCadastro);
     if (isVisible()) {
-        // Already open (on this or an earlier customer): shown again afresh.
+        setPermissaoCadastro(permissaoCadastro);
+        if (idEntidade == d->idEntidade) {
+            // Already open on this entity: brought forward with what is being typed.
+            raise();
+            activateWindow();
+            return true;
+        }
+        // Open on another entity: its pending row is written first.
+        if (!FormClose())
+            return false;
+        setIdEntidade(idEntidade);
         FormShow(this);
         raise();
         activateWindow();
-    } else {
-        showNonModal(this);
+        return true;
     }
+    setIdEntidade(idEntidade);
+    setPermissaoCadastro(permissaoCadastro);
+    showNonModal(this);
     return true;
 }
 

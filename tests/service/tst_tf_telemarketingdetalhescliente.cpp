@@ -189,6 +189,9 @@ void TestDetalhesCliente::addressSavedWithItsEntityInOneTransaction()
     type("DBEdit11", QStringLiteral("Loja@Um.com.br"));
     type("DBEdit12", QStringLiteral("1930001111"));
     type("DBEdit15", QStringLiteral("cp 77"));
+    // the link clicked again meanwhile brings the window forward with what is typed
+    m_window->MostraDetalhes(10, true);
+    QCOMPARE(c<QLineEdit>("DBEdit7")->text(), QStringLiteral("AVENIDA NOVA"));
     QTest::mouseClick(m_window->B_Grava(), Qt::LeftButton);
     if (failingTable.isEmpty()) {
         QVERIFY(!m_window->isVisible());
