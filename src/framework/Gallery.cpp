@@ -8,6 +8,7 @@
 #include "framework/TF_PesquisaGlobal_zt.h"
 #include "framework/TNumEdit.h"
 #include "framework/TReconcileErrorForm.h"
+#include "orderquery/OrderQueryGallery.h"
 #include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
 #include "platform/charts/BarChart.h"
 #include "platform/data/ClientDataSet.h"
@@ -732,4 +733,5 @@ void renderDataGallery(const QString &dir)
     }
 
     renderCustomerGallery(dir);
+    renderOrderQueryGallery(dir);
 }

@@ -18,5 +18,6 @@ void renderFrameworkGallery(const QString &dir);
 // bound to a customer row), reconcile_dialog.png (the update-conflict
 // dialog on a customer row changed meanwhile) and payment_history.png (the
 // card transaction history of an order), and the customer's own windows
-// (renderCustomerGallery).
+// (renderCustomerGallery) and the order consultation and cancellation
+// (renderOrderQueryGallery).
 void renderDataGallery(const QString &dir);
