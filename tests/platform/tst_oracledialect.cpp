@@ -55,7 +55,7 @@ void TestOracleDialect::toPostgres_data()
     QTest::newRow("server clock")
         << "SELECT SYSDATE \"Data\" FROM DUAL" << one("SELECT zenta.clock_sysdate() \"Data\" FROM DUAL");
     QTest::newRow("database user")
-        << "select user \"USER\" from dual" << one("select session_user \"USER\" from dual");
+        << "select user \"USER\" from dual" << one("select session_user \"user\" from dual");
     QTest::newRow("clear in-clause key")
         << "DELETE ZENTA.CLAUSULA_IN WHERE CHAVE = :Chave"
         << one("DELETE FROM ZENTA.CLAUSULA_IN WHERE CHAVE = $1", {"Chave"});
@@ -82,7 +82,11 @@ void TestOracleDialect::toPostgres_data()
                {"a"});
     QTest::newRow("quoted names")
         << "SELECT \"USER\", \"SYSDATE\", \"Razão Social\", \"A.PKG_B.C\", \"S.NEXTVAL\" FROM t"
-        << unchanged("SELECT \"USER\", \"SYSDATE\", \"Razão Social\", \"A.PKG_B.C\", \"S.NEXTVAL\" FROM t");
+        << unchanged("SELECT \"user\", \"sysdate\", \"Razão Social\", \"A.PKG_B.C\", \"S.NEXTVAL\" FROM t");
+    // Oracle's quoted capitals are the plain name, lower case on PostgreSQL
+    QTest::newRow("quoted capitals")
+        << "SELECT C.\"DEFAULT\" \"Padrão\", \"X1_$#\", \"Ab\", \"1A\", \"\" FROM t"
+        << unchanged("SELECT C.\"default\" \"Padrão\", \"x1_$#\", \"Ab\", \"1A\", \"\" FROM t");
     QTest::newRow("comments")
         << "SELECT a -- :x sysdate user ROWNUM = 1\nFROM t /* :y Z.PKG_Z.F s.nextval */ WHERE b = :z"
         << one("SELECT a -- :x sysdate user ROWNUM = 1\nFROM t /* :y Z.PKG_Z.F s.nextval */ WHERE b = $1",
@@ -173,7 +177,7 @@ void TestOracleDialect::toPostgres_data()
     QTest::newRow("subqueries with aliases or outside FROM")
         << "SELECT (SELECT 1 FROM DUAL), a FROM (SELECT a FROM t) x, (SELECT b FROM u) \"Y\" "
            "WHERE a IN (SELECT a FROM v) AND EXISTS (SELECT 1 FROM w)"
-        << unchanged("SELECT (SELECT 1 FROM DUAL), a FROM (SELECT a FROM t) x, (SELECT b FROM u) \"Y\" "
+        << unchanged("SELECT (SELECT 1 FROM DUAL), a FROM (SELECT a FROM t) x, (SELECT b FROM u) \"y\" "
                      "WHERE a IN (SELECT a FROM v) AND EXISTS (SELECT 1 FROM w)");
 
     // ROWNUM.

@@ -982,6 +982,21 @@ void rewriteRownum(Tokens &t, TextStore &store)
     edits.applyTo(t);
 }
 
+// A quoted name in capitals ("DEFAULT") is Oracle's spelling of a plain
+// name, which PostgreSQL keeps in lower case: it is written "default".
+bool foldsToLowerCase(const Token &token)
+{
+    if (token.kind != Kind::QuotedName || token.text.size() < 3 || !token.text.endsWith(u'"'))
+        return false;
+    const QStringView inner = token.text.sliced(1, token.text.size() - 2);
+    if (!(inner.front() >= u'A' && inner.front() <= u'Z'))
+        return false;
+    return std::all_of(inner.begin(), inner.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'$' || u == u'#';
+    });
+}
+
 // :name -> $n in order of first use; a name used again keeps its number.
 // This is the last pass, so it writes the text itself.
 AdaptedStatement numberBinds(const Tokens &t)
@@ -992,8 +1007,14 @@ AdaptedStatement numberBinds(const Tokens &t)
     // PostgreSQL nests block comments, Oracle does not: a "/*" inside one
     // would hide what follows its end from PostgreSQL, so it is broken up.
     std::vector<QString> comments;
+    std::vector<QString> folded;
     qsizetype size = 0;
     for (const Token &token : t) {
+        if (foldsToLowerCase(token)) {
+            folded.push_back(token.text.toString().toLower());
+            size += token.text.size();
+            continue;
+        }
         if (token.kind == Kind::Comment && token.text.startsWith(u"/*") && token.text.indexOf(u"/*", 2) >= 0) {
             QString text = token.text.toString();
             for (qsizetype at = text.indexOf(u"/*", 2); at >= 0; at = text.indexOf(u"/*", at + 3))
@@ -1029,9 +1050,12 @@ AdaptedStatement numberBinds(const Tokens &t)
     };
     auto number = numbers.cbegin();
     auto comment = comments.cbegin();
+    auto fold = folded.cbegin();
     for (const Token &token : t) {
         QStringView text = token.text;
-        if (token.kind == Kind::Bind)
+        if (foldsToLowerCase(token))
+            text = *fold++;
+        else if (token.kind == Kind::Bind)
             text = *number++;
         else if (token.kind == Kind::Comment && token.text.startsWith(u"/*") && token.text.indexOf(u"/*", 2) >= 0)
             text = *comment++;
