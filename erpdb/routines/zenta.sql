@@ -146,3 +146,10 @@ CREATE OR REPLACE FUNCTION zenta.so_numero(p_numero numeric) RETURNS varchar
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT zenta.so_numero(p_numero::text::varchar)
 $$;
+
+-- Oracle's ROUND(n, places) takes any number of places (a NUMBER column such
+-- as a price rule's PRECISAO); PostgreSQL's takes an integer.
+CREATE OR REPLACE FUNCTION oracle.round(p_valor numeric, p_casas numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT round(p_valor, trunc(p_casas)::integer)
+$$;

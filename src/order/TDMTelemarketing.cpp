@@ -362,6 +362,26 @@ void TDMTelemarketing::declareParameters()
 
 void TDMTelemarketing::declarePricing()
 {
+    QMap<QString, QString> catalogo = {
+        {QStringLiteral("PRECO"), QStringLiteral("#,##0.0000")},
+        {QStringLiteral("PRECO_PROMOCIONAL"), QStringLiteral("#,##0.0000")},
+        {QStringLiteral("VALOR_UNITARIO"), QStringLiteral("#,##0.0000")},
+        {QStringLiteral("PESO_DISPONIVEL_PRODUCAO"), QStringLiteral("#,###,###,##0.000")},
+        {QStringLiteral("PESO_ITEM_ULTIMA"), QStringLiteral("#,###,###,##0.000")},
+        {QStringLiteral("VALOR_TOTAL"), QStringLiteral("#,##0.00")},
+        {QStringLiteral("QUANTIDADE_ITEM_ULTIMA"), QStringLiteral("#,###,###,##0")},
+    };
+    for (int faixa = 1; faixa <= 6; ++faixa)
+        catalogo.insert(QStringLiteral("PRECO_FAIXA%1").arg(faixa), QStringLiteral(",0.0000"));
+    add({.name = QStringLiteral("ConsultaPrecos"),
+         .sql = order::sql::Q_ConsultaPrecos,
+         .displayFormats = catalogo,
+         .sourcePrefix = QStringLiteral("DTS_"),
+         .afterOpen = [this](DataSet &ds) {
+             if (m_service)
+                 m_service->CDS_ConsultaPrecosAfterOpen(ds);
+         }});
+
     addQuery(QStringLiteral("Q_PPL_TABELA_PRECO"), order::sql::Q_PPL_TABELA_PRECO);
     add({.name = QStringLiteral("AcordoComercial"), .sql = order::sql::Q_AcordoComercial});
     addQuery(QStringLiteral("Q_PercentualAgente"), order::sql::Q_PercentualAgente);

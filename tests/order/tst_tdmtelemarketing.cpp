@@ -160,6 +160,15 @@ void TestDMTelemarketing::everyStatementOpensOnTheDemo_data()
                                          << QStringList{"ID_TIPO_OCORRENCIA_VENDA"} << true;
     QTest::newRow("padrões callcenter") << "Q_Parametros" << Parametros{{"CODIGO_EMPRESA", kEmpresa}}
                                         << QStringList{"DESCRICAO_CATEGORIA", "ALTERA_CATEGORIA_PEDIDO"} << true;
+    QTest::newRow("catálogo") << "CDS_ConsultaPrecos"
+                              << Parametros{{"SEQUENCIAL_TABELA_PRECO", 11}, {"SEQUENCIAL_CONDICAO_PAGAMENTO", 7},
+                                            {"ID_CAMPANHA_FIFO", 0}, {"CODIGO_EMPRESA", kEmpresa},
+                                            {"CODIGO_REPRESENTANTE", kAgente}, {"CODIGO_CLIENTE", kCliente},
+                                            {"CONDICAO_DESCONTO_VALOR", 0}, {"CONDICAO_DESCONTO_ACRESCER", 0},
+                                            {"COND_DESCONTO_ACRESCER_FIFO", 0}}
+                              << QStringList{"PRECO", "TITULO_FAIXA1", "PRECO_FAIXA6", "CORTES", "PROMOCOES",
+                                             "QUANTIDADE_ITEM_ULTIMA", "DESCRICAO_QTDE_PEDIDO"}
+                              << true;
     QTest::newRow("preço do item") << "Q_PPL_TABELA_PRECO"
                                    << Parametros{{"SEQ_TABELA_PRECO", 13}, {"SEQ_PRODUTO", 1}, {"CODIGO_EMPRESA", kEmpresa},
                                                  {"CODIGO_CLIENTE", kCliente}, {"SEQ_CONDICAO_PAGAMENTO", 7},
