@@ -2,9 +2,12 @@
 
 #include "orderquery/TF_TelemarketingConsultaPedido.h"
 #include "orderquery/TF_TelemarketingPedidoCancelamento.h"
+#include "connection/U_ZENTA7.h"
 #include "platform/data/Query.h"
+#include "workbench/MinhasVendas.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 
 namespace {
@@ -24,6 +27,21 @@ void grab(QWidget *window, const QString &dir, const QString &file)
 void renderOrderQueryGallery(const QString &dir)
 {
     QDir().mkpath(dir);
+
+    // The workbench's "Minhas Vendas" tab with this month's orders.
+    {
+        MinhasVendas pagina;
+        pagina.resize(1500, 700);
+        pagina.setAttribute(Qt::WA_DontShowOnScreen);
+        pagina.show();
+        pagina.prepara(RetornaDataServidor().date(), RetornaEmpresa());
+        pagina.PageControl1Change(true);
+        if (auto *periodo = pagina.findChild<QComboBox *>(QStringLiteral("cmbPeriodo"))) {
+            periodo->setCurrentIndex(4);
+            Q_EMIT periodo->activated(4);
+        }
+        grab(&pagina, dir, QStringLiteral("my_sales.png"));
+    }
     platform::data::Query pedido;
     pedido.setSql(QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.CODIGO_EMPRESA FROM ZENTA_VEN.PEDIDO P\n"
                                  " WHERE P.SITUACAO = 'E'\n"

@@ -3,6 +3,7 @@
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "orderquery/ConsultaPedidoStatements.h"
+#include "orderquery/SituacaoPedido.h"
 #include "platform/Decimal.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetDeclaration.h"
@@ -43,28 +44,6 @@ namespace {
 const QString kPaisMoedaEstrangeira = QStringLiteral("5860");
 const QString kHintItens = QStringLiteral("Base de calculo para variação de preços por unidade vendida");
 const QColor kSelecionado(10, 36, 106);
-
-// The colour of an order situation's text.
-QColor corSituacao(const QString &situacao)
-{
-    if (situacao == u"Pendente")
-        return QColor(30, 144, 255);
-    if (situacao == u"Incompleto")
-        return Qt::red;
-    if (situacao == QStringLiteral("Em Expedição"))
-        return QColor(60, 179, 113);
-    if (situacao == u"Expedido")
-        return QColor(0, 128, 0);
-    if (situacao == u"Aprovado")
-        return Qt::blue;
-    if (situacao == u"Cancelado")
-        return QColor(140, 0, 140);
-    if (situacao == u"Faturado")
-        return QColor(128, 128, 128);
-    if (situacao == u"Reprovado")
-        return QColor(255, 111, 40);
-    return Qt::black;
-}
 
 void pintaTexto(QWidget *w, const QColor &cor)
 {
@@ -424,7 +403,7 @@ void TF_TelemarketingConsultaPedido::FormShow(QObject *Sender)
 void TF_TelemarketingConsultaPedido::atualizaCorSituacaoPedido()
 {
     const QString situacao = d->temPedido() ? d->pedido("SITUACAO_PED").asString() : QString();
-    pintaTexto(d->ui.lblSituacaoPedido, corSituacao(situacao));
+    pintaTexto(d->ui.lblSituacaoPedido, corSituacaoPedido(situacao));
 }
 
 void TF_TelemarketingConsultaPedido::Q_Credito_ClienteAfterOpen()

@@ -16,6 +16,7 @@
 #include "service/TF_TelemarketingDetalhesCliente.h"
 #include "workbench/TF_Solicita_Alteracao_Credito.h"
 #include "workbench/TelemarketingStatements.h"
+#include "workbench/MinhasVendas.h"
 #include "workbench/WeekStrip.h"
 #include "ui_TF_Telemarketing.h"
 
@@ -161,6 +162,7 @@ struct TF_Telemarketing::Private
     SpeedButton *B_Perfil = nullptr;
     SpeedButton *B_SolicitaCredito = nullptr;
     TF_TelemarketingDetalhesCliente *detalhesCliente = nullptr; // lives with the window
+    MinhasVendas *minhasVendas = nullptr;                     // the "Minhas Vendas" tab
 
     // ---- state
     // Today's dashboard tiles of the operator's own and of every customer,
@@ -205,6 +207,7 @@ TF_Telemarketing::~TF_Telemarketing()
 
 ClientDataSet *TF_Telemarketing::CDS_Telemarketing() const { return d->CDS_Telemarketing(); }
 ClientDataSet *TF_Telemarketing::CDS_Empresa() const { return d->CDS_Empresa(); }
+MinhasVendas *TF_Telemarketing::minhasVendas() const { return d->minhasVendas; }
 TF_TelemarketingDetalhesCliente *TF_Telemarketing::DetalhesCliente() const { return d->detalhesCliente; }
 
 void TF_Telemarketing::FormCreate(QObject *Sender)
@@ -294,7 +297,18 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     raiz->addWidget(form);
     Ui::TF_Telemarketing &ui = d->ui;
 
-    ui.PageControl1->setPageVisible(QStringLiteral("TabMinhasVendas"), false);
+    // the "Minhas Vendas" tab: loaded on its first visit
+    d->minhasVendas = new MinhasVendas(ui.TabMinhasVendas);
+    auto *paginaMinhasVendas = new QVBoxLayout(ui.TabMinhasVendas);
+    paginaMinhasVendas->setContentsMargins(4, 4, 4, 4);
+    paginaMinhasVendas->addWidget(d->minhasVendas);
+    connect(ui.PageControl1, &QTabWidget::currentChanged, this, [this](int) {
+        // PageControl1Change
+        runGuarded(this, [this] {
+            d->minhasVendas->PageControl1Change(d->ui.PageControl1->activePage() == d->ui.TabMinhasVendas);
+            AtualizaVendasHoje();
+        });
+    });
     // the company box lists the companies' dataset; its cursor is the company chosen
     ui.DBLookupComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents); // the whole company name
     ui.DBLookupComboBox1->setListSource(d->empresa.source);
@@ -462,6 +476,7 @@ void TF_Telemarketing::prepareShow()
     if (d->ui.DBLookupComboBox1->rowOfKey(empresa) < 0 && !d->CDS_Empresa()->isEmpty())
         empresa = d->CDS_Empresa()->value(0, d->CDS_Empresa()->fieldByName(QStringLiteral("CODIGO_EMPRESA")).index());
     d->ui.DBLookupComboBox1->setKeyValue(empresa);
+    d->minhasVendas->prepara(RetornaDataServidor().date(), empresa);
 
     d->ui.ComboBoxPesquisa->setCurrentIndex(sfDate);
     d->ui.Panel22->setVisible(true);
@@ -508,6 +523,7 @@ void TF_Telemarketing::FormCloseQuery()
     d->fechado = true;
     d->TimerConsulta->stop();
     try {
+        d->minhasVendas->fecha();
         d->CDS_Telemarketing()->close();
         // The list stays with the window: a window shown again saves again.
         if (!PersisteFiltros(u'E', this, d->listaDeComponentesFiltro))

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class MinhasVendas;
 class TF_TelemarketingDetalhesCliente;
 namespace platform::data {
 class ClientDataSet;
@@ -39,6 +40,8 @@ public:
     // The queue rows and the current company row, for the other windows.
     platform::data::ClientDataSet *CDS_Telemarketing() const;
     platform::data::ClientDataSet *CDS_Empresa() const;
+    // The "Minhas Vendas" tab.
+    MinhasVendas *minhasVendas() const;
     // The customer details window, created with the workbench for its whole
     // life; the service window's "Endereços" link shows it.
     TF_TelemarketingDetalhesCliente *DetalhesCliente() const;
