@@ -44,6 +44,7 @@ private Q_SLOTS:
     void invoicedCardOrderKeepsItsPayment();
     void retryAfterAFailedLinkDeletion();
     void serviceFailureLeavesTheOrderOpen();
+    void refusalAfterTheVoidIsReported();
 
 private:
     struct Resultado
@@ -315,6 +316,26 @@ void tst_PedidoCancelamento::serviceFailureLeavesTheOrderOpen()
     QVERIFY(!r.fechou);
     QCOMPARE(m_fake->voids().size(), 0);
     QCOMPARE(pedido(p, QStringLiteral("situacao || cartao_situacao")), QStringLiteral("EP"));
+}
+
+void tst_PedidoCancelamento::refusalAfterTheVoidIsReported()
+{
+    // The database agrees to the cancellation, the payment is voided, and
+    // only then refuses it: the operator is told the payment is gone.
+    const qint64 p = pedidoCartaoPago();
+    m_db->exec(QStringLiteral(
+        "CREATE FUNCTION public.recusa_depois() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN PERFORM zenta.raise_application_error(-20001, 'Pedido bloqueado pela expedição.'); RETURN NEW; END $$;"
+        "CREATE TRIGGER recusa_depois BEFORE UPDATE ON zenta_ven.pedido FOR EACH ROW"
+        " WHEN (NEW.situacao = 'C' AND OLD.cartao_situacao = 'C') EXECUTE FUNCTION public.recusa_depois()"));
+    const Resultado r = cancela(p, 2);
+    QVERIFY(!r.fechou);
+    QCOMPARE(m_mensagens.size(), 1);
+    QVERIFY2(m_mensagens.first().startsWith(QStringLiteral("O pagamento por cartão do pedido foi cancelado na Cielo, mas o pedido não foi cancelado:")),
+             qPrintable(m_mensagens.first()));
+    QVERIFY(m_mensagens.first().contains(QStringLiteral("Pedido bloqueado pela expedição.")));
+    QCOMPARE(m_fake->voids().size(), 1);
+    QCOMPARE(pedido(p, QStringLiteral("situacao || cartao_situacao")), QStringLiteral("AC"));
 }
 
 QTEST_MAIN(tst_PedidoCancelamento)
