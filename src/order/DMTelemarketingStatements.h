@@ -578,7 +578,7 @@ inline QString categoriasDoAgenteEDoCliente(char primeiro)
 // What a category asks of an order.
 inline const QString Q_Categoria_Limite = QStringLiteral(R"SQL(
 SELECT C.BLOQUEIO_POR_LIMITE, C.NECESSITA_APROVACAO, C.SUB_OPERACAO, C.GERAR_NOTA_REMESSA,
-       C.INFORMAR_QTDE_AUX_MOV_ESTOQUE
+       C.INFORMAR_QTDE_AUX_MOV_ESTOQUE, NVL(C.TOLERANCIA, 0) TOLERANCIA
   FROM ZENTA_VEN.CATEGORIA_PEDIDO C
  WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO
 )SQL");
@@ -841,23 +841,32 @@ SELECT SUM(T.VALOR_TOTAL) VALOR_TOTAL
 // Credit
 
 // Credit available to an order: credit plus the category's tolerance, less
-// debit and the other approved orders (of the network for a branch).
+// debit and the other approved orders (of the network for a branch that does
+// not ignore its head office). Each item of those orders is valued as the
+// ERP values it: a unit item at quantity x price, a weight item at its
+// weight x price; cancelled items count nothing.
 inline const QString Q_LimiteCliente = QStringLiteral(R"SQL(
 SELECT NVL(X.CREDITO, 0) + NVL(X.CREDITO, 0) * :TOLERANCIA / 100 - NVL(X.DEBITO, 0) - NVL(X.ABERTOS, 0) DISPONIVEL,
        X.BLOQUEIO_LIMITE
   FROM (SELECT ZENTA_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE) CREDITO,
                ZENTA_FIN.PKG_CLIENTE.VALOR_DEBITO(C.CODIGO_CLIENTE) DEBITO,
                C.BLOQUEIO_LIMITE,
-               (SELECT SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * PR.PESO_LIQUIDO * I.VALOR_UNITARIO
-                                ELSE I.QUANTIDADE * I.VALOR_UNITARIO END)
+               (SELECT SUM(ZENTA_VEN.PKG_ITEM_PEDIDO.VALOR_ITEM(I.TIPO_UNIDADE_MEDIDA,
+                                                                NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA),
+                                                                I.EXPEDIDO, I.QUANTIDADE, I.QUANTIDADE_PESO,
+                                                                I.QUANTIDADE_EXPEDIDO,
+                                                                NVL(I.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO),
+                                                                I.VALOR_UNITARIO))
                   FROM ZENTA_VEN.PEDIDO P
                  INNER JOIN ZENTA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
                  INNER JOIN ZENTA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
                  INNER JOIN ZENTA_FIN.CLIENTE PC ON PC.CODIGO_CLIENTE = P.CODIGO_CLIENTE
                  WHERE P.SITUACAO = 'A'
                    AND P.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO
-                   AND ((C.CGC_MATRIZ IS NULL AND PC.CODIGO_CLIENTE = C.CODIGO_CLIENTE)
-                        OR (C.CGC_MATRIZ IS NOT NULL AND PC.CGC_MATRIZ = C.CGC_MATRIZ))) ABERTOS
+                   AND NVL(I.ROTULO, ' ') <> 'CANCELADO'
+                   AND (PC.CODIGO_CLIENTE = C.CODIGO_CLIENTE
+                        OR (C.CGC_MATRIZ IS NOT NULL AND NVL(C.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) <> 1
+                            AND PC.CGC_MATRIZ = C.CGC_MATRIZ AND NVL(PC.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) <> 1))) ABERTOS
           FROM ZENTA_FIN.CLIENTE C
          WHERE C.CODIGO_CLIENTE = :CLIENTE) X
 )SQL");
