@@ -95,7 +95,9 @@ CREATE TABLE zenta_crm.historico_ocorrencia (
     data                      oracle.date    NOT NULL,
     observacao                varchar(4000),
     sequencial_pedido         numeric(12),
-    id_agenda_callcenter      numeric(12)    REFERENCES zenta_crm.agenda_callcenter,
+    -- the next call it proposed; a proposal never served may be cleared away
+    -- when the customer is served on another schedule
+    id_agenda_callcenter      numeric(12)    REFERENCES zenta_crm.agenda_callcenter ON DELETE SET NULL,
     usuario                   varchar(30)
 );
 CREATE INDEX historico_ocorrencia_atend ON zenta_crm.historico_ocorrencia (id_atendimento_callcenter);

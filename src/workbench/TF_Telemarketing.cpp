@@ -15,6 +15,14 @@
 #include "platform/data/DataSetDeclaration.h"
 #include "service/TF_TelemarketingDetalhesCliente.h"
 #include "workbench/TF_Solicita_Alteracao_Credito.h"
+#include "platform/data/Transaction.h"
+#include "framework/TztPesquisa.h"
+#include "order/TDMTelemarketing.h"
+#include "service/TF_TelemarketingFinalizar.h"
+#include "workbench/TF_AgendamentoTelemarketing.h"
+#include "workbench/TF_TelemarketingAgendamentos.h"
+#include "workbench/TF_TelemarketingDiaCompra.h"
+#include "workbench/TF_TelemarketingSelecionaAgente.h"
 #include "workbench/TelemarketingStatements.h"
 #include "workbench/MinhasVendas.h"
 #include "workbench/WeekStrip.h"
@@ -28,6 +36,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -52,9 +62,15 @@ const QColor kGreen(0, 98, 0);
 const QColor kPurple(128, 0, 255);
 const QColor kGold(192, 150, 1);
 
-// The service start and the customer profile follow the queue's rows once
-// their windows are part of the module; until then their buttons stay off.
-constexpr bool kServiceActionsBuilt = false;
+// The customer profile follows the queue's rows once its window is part of
+// the module; until then its button stays off.
+constexpr bool kProfileWindowBuilt = false;
+
+TF_Telemarketing::ServiceWindowOpener &serviceWindowOpener()
+{
+    static TF_Telemarketing::ServiceWindowOpener opener;
+    return opener;
+}
 
 // Search fields, in the order of the selector.
 enum SearchField { sfCode, sfCnpj, sfTradeName, sfCompanyName, sfLastPurchaseAgent, sfCity, sfDate };
@@ -123,6 +139,37 @@ QIcon legendIcon(const QColor &cor, const QString &letra)
     return QIcon(pm);
 }
 
+// A calendar page; with a plus for a new schedule.
+QIcon calendarGlyph(bool novo)
+{
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    p.setPen(QPen(QColor(0x50, 0x60, 0x78), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(3.5, 5.5, 17, 15), 1.5, 1.5);
+    p.setBrush(QColor(0xC0, 0x20, 0x20));
+    p.drawRect(QRectF(3.5, 5.5, 17, 4));
+    p.setPen(QPen(QColor(0x50, 0x60, 0x78), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 3.5), QPointF(8, 7));
+    p.drawLine(QPointF(16, 3.5), QPointF(16, 7));
+    if (novo) {
+        p.setPen(QPen(QColor(0x1E, 0x8C, 0x2E), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 11.5), QPointF(12, 18.5));
+        p.drawLine(QPointF(8.5, 15), QPointF(15.5, 15));
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x3A, 0x6E, 0xA5));
+        for (int linha = 0; linha < 2; ++linha)
+            for (int coluna = 0; coluna < 4; ++coluna)
+                p.drawRect(QRectF(5.5 + coluna * 3.6, 11.5 + linha * 4, 2.4, 2.4));
+    }
+    p.end();
+    return QIcon(pm);
+}
+
 QPixmap colourDot(const QColor &cor)
 {
     QPixmap pm(14, 14);
@@ -159,10 +206,18 @@ struct TF_Telemarketing::Private
     QTimer *TimerConsulta = nullptr;
 
     SpeedButton *B_Iniciar = nullptr;
+    SpeedButton *B_RegistrarOcorrencia = nullptr;
+    SpeedButton *B_NovoAgendamento = nullptr;
+    SpeedButton *B_AgendaSemanal = nullptr;
+    SpeedButton *B_ConsultaAgendamentos = nullptr;
     SpeedButton *B_Perfil = nullptr;
     SpeedButton *B_SolicitaCredito = nullptr;
     TF_TelemarketingDetalhesCliente *detalhesCliente = nullptr; // lives with the window
     MinhasVendas *minhasVendas = nullptr;                     // the "Minhas Vendas" tab
+    QMenu *PopupMenu1 = nullptr;
+    QAction *IniciarAtendimento1 = nullptr;
+
+    TF_TelemarketingFinalizar *F_TelemarketingFinalizar = nullptr;
 
     // ---- state
     // Today's dashboard tiles of the operator's own and of every customer,
@@ -209,6 +264,17 @@ ClientDataSet *TF_Telemarketing::CDS_Telemarketing() const { return d->CDS_Telem
 ClientDataSet *TF_Telemarketing::CDS_Empresa() const { return d->CDS_Empresa(); }
 MinhasVendas *TF_Telemarketing::minhasVendas() const { return d->minhasVendas; }
 TF_TelemarketingDetalhesCliente *TF_Telemarketing::DetalhesCliente() const { return d->detalhesCliente; }
+TF_TelemarketingFinalizar *TF_Telemarketing::F_TelemarketingFinalizar() const { return d->F_TelemarketingFinalizar; }
+
+void TF_Telemarketing::setServiceWindowOpener(ServiceWindowOpener opener)
+{
+    serviceWindowOpener() = std::move(opener);
+}
+
+bool TF_Telemarketing::hasServiceWindow()
+{
+    return bool(serviceWindowOpener());
+}
 
 void TF_Telemarketing::FormCreate(QObject *Sender)
 {
@@ -227,12 +293,14 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
             // CDS_TelemarketingAfterOpen
             d->typeColumn = ds.findField(QStringLiteral("TIPO")) ? ds.findField(QStringLiteral("TIPO"))->index() : -1;
             d->statusColumn = ds.findField(QStringLiteral("STATUS")) ? ds.findField(QStringLiteral("STATUS"))->index() : -1;
-            d->B_Iniciar->setEnabled(false); // enabled with the service start, once it is there
+            d->B_Iniciar->setEnabled(false); // AtualizaClientes enables the row's actions
         },
     });
     d->CDS_Telemarketing()->BeforeOpen = [this](DataSet &) {
         // CDS_TelemarketingBeforeOpen
         d->B_Iniciar->setEnabled(false);
+        if (d->IniciarAtendimento1)
+            d->IniciarAtendimento1->setEnabled(false);
     };
     d->modelTelemarketing = new DataSetModel(d->telemarketing.source, this);
 
@@ -252,9 +320,20 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     d->Q_ValidaUsuario = consulta("Q_ValidaUsuario", workbench::sql::Q_ValidaUsuario);
     d->Q_CardHOJE = consulta("Q_CardHOJE", workbench::sql::Q_CardHOJE);
 
-    // ---- tool bar: the service and scheduling actions come with their windows
+    // ---- tool bar
     d->B_Iniciar = addToolButton(QStringLiteral("B_Iniciar"), QStringLiteral("&Iniciar"),
                                  QStringLiteral("Iniciar Atendimento"), glyph(QStringLiteral("OK")));
+    d->B_RegistrarOcorrencia = addToolButton(QStringLiteral("B_RegistrarOcorrencia"), QStringLiteral("&Registar Ocorrência"),
+                                             QStringLiteral("Registrar Ocorrência sem Atendimento"),
+                                             glyph(QStringLiteral("Grava")));
+    d->B_NovoAgendamento = addToolButton(QStringLiteral("B_NovoAgendamento"), QStringLiteral("&Novo Agendamento"),
+                                         QStringLiteral("Agendar a Próxima Ligação"), calendarGlyph(true));
+    d->B_AgendaSemanal = addToolButton(QStringLiteral("B_AgendaSemanal"), QStringLiteral("&Agenda Semanal"),
+                                       QStringLiteral("Dias de Compra do Cliente (F5)"), calendarGlyph(false));
+    d->B_ConsultaAgendamentos = addToolButton(QStringLiteral("B_ConsultaAgendamentos"),
+                                              QStringLiteral("Consulta A&gendamentos"),
+                                              QStringLiteral("Consulta Agendamentos Futuros"),
+                                              TztPesquisa::glyph());
     d->B_Perfil = addToolButton(QStringLiteral("B_Perfil"), QStringLiteral("&Perfil"),
                                 QStringLiteral("Perfil do Cliente"), glyph(QStringLiteral("Novo")));
     d->B_SolicitaCredito = addToolButton(QStringLiteral("B_SolicitaCredito"), QStringLiteral("Solicitar &Crédito"),
@@ -267,8 +346,18 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
             SolicitaAlteracaoCredito(this, temLinha ? fila->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat() : 0);
         });
     });
-    for (SpeedButton *b : {d->B_Iniciar, d->B_Perfil, d->B_SolicitaCredito})
+    for (SpeedButton *b : {d->B_Iniciar, d->B_RegistrarOcorrencia, d->B_NovoAgendamento, d->B_AgendaSemanal,
+                           d->B_Perfil, d->B_SolicitaCredito})
         b->setEnabled(false);
+    const std::pair<SpeedButton *, void (TF_Telemarketing::*)()> acoes[] = {
+        {d->B_Iniciar, &TF_Telemarketing::B_IniciarClick},
+        {d->B_RegistrarOcorrencia, &TF_Telemarketing::B_RegistrarOcorrenciaClick},
+        {d->B_NovoAgendamento, &TF_Telemarketing::B_NovoAgendamentoClick},
+        {d->B_AgendaSemanal, &TF_Telemarketing::B_AgendaSemanalClick},
+        {d->B_ConsultaAgendamentos, &TF_Telemarketing::B_ConsultaAgendamentosClick},
+    };
+    for (const auto &[botao, acao] : acoes)
+        connect(botao, &QAbstractButton::clicked, this, [this, acao] { runGuarded(this, [this, acao] { (this->*acao)(); }); });
     setToolButtonVisible(d->B_SolicitaCredito, false);
     // B_Sair stays the last button
     if (QToolBar *tb = ToolBar1()) {
@@ -426,6 +515,25 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
         if (row >= 0 && cds->active() && row < cds->recordCount() && cds->currentRow() != row)
             cds->setCurrentRow(row);
     });
+
+    // the row's menu and a double click start a call, as the button does
+    d->PopupMenu1 = new QMenu(this);
+    d->PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    d->IniciarAtendimento1 = d->PopupMenu1->addAction(QStringLiteral("&Iniciar Atendimento"));
+    d->IniciarAtendimento1->setObjectName(QStringLiteral("IniciarAtendimento1"));
+    d->IniciarAtendimento1->setEnabled(false);
+    connect(d->IniciarAtendimento1, &QAction::triggered, this, [this] { runGuarded(this, [this] { B_IniciarClick(); }); });
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this,
+            [this, g](const QPoint &pos) { d->PopupMenu1->popup(g->viewport()->mapToGlobal(pos)); });
+    connect(g, &QAbstractItemView::doubleClicked, this, [this] {
+        // cxGrid2DBBandedTableView1DblClick
+        if (d->B_Iniciar->isEnabled())
+            runGuarded(this, [this] { B_IniciarClick(); });
+    });
+
+    // the occurrence dialog lives as long as the window
+    d->F_TelemarketingFinalizar = new TF_TelemarketingFinalizar(this);
 
     // ---- the rest of the creation logic
     d->detalhesCliente = new TF_TelemarketingDetalhesCliente(this);
@@ -619,23 +727,25 @@ void TF_Telemarketing::CarregaParametroCallcenter()
     }
 }
 
+bool TF_Telemarketing::MostraNomeFantasia(int indicePesquisa, const QString &tipoNomeCliente)
+{
+    if (indicePesquisa == sfTradeName)
+        return true;
+    if (indicePesquisa == sfCompanyName)
+        return false;
+    return tipoNomeCliente != u"R";
+}
+
 void TF_Telemarketing::AjustaColunaNomeCliente(int indice)
 {
     GridColumn *fantasia = d->queueGrid()->column(QStringLiteral("NOME_FANTASIA"));
     GridColumn *razao = d->queueGrid()->column(QStringLiteral("RAZAO_SOCIAL"));
     if (!fantasia || !razao)
         return;
-    bool mostraFantasia;
-    if (indice == sfTradeName) {
-        mostraFantasia = true;
-    } else if (indice == sfCompanyName) {
-        mostraFantasia = false;
-    } else {
-        QString tipo = QStringLiteral("F");
-        if (d->CDS_Empresa()->active() && !d->CDS_Empresa()->isEmpty())
-            tipo = d->CDS_Empresa()->fieldByName(QStringLiteral("TIPO_NOME_CLIENTE")).asString();
-        mostraFantasia = tipo != u"R";
-    }
+    QString tipo = QStringLiteral("F");
+    if (d->CDS_Empresa()->active() && !d->CDS_Empresa()->isEmpty())
+        tipo = d->CDS_Empresa()->fieldByName(QStringLiteral("TIPO_NOME_CLIENTE")).asString();
+    const bool mostraFantasia = MostraNomeFantasia(indice, tipo);
     fantasia->setVisible(mostraFantasia);
     razao->setVisible(!mostraFantasia);
 }
@@ -672,9 +782,7 @@ void TF_Telemarketing::AtualizaClientes()
         throw;
     }
 
-    const bool temLinhas = !cds->isEmpty();
-    d->B_Perfil->setEnabled(kServiceActionsBuilt && temLinhas);
-    d->B_Iniciar->setEnabled(kServiceActionsBuilt && temLinhas);
+    enableRowActions();
     applyCustomerScope();
     if (d->ui.ckbMeusClientes->isChecked())
         d->queueGrid()->filter()->clear();
@@ -683,6 +791,17 @@ void TF_Telemarketing::AtualizaClientes()
     cds->enableControls();
     d->queueGrid()->show();
     AtualizaVendasHoje();
+}
+
+void TF_Telemarketing::enableRowActions()
+{
+    ClientDataSet *cds = d->CDS_Telemarketing();
+    const bool temLinhas = cds->active() && !cds->isEmpty();
+    d->B_Iniciar->setEnabled(hasServiceWindow() && temLinhas);
+    d->IniciarAtendimento1->setEnabled(d->B_Iniciar->isEnabled());
+    d->B_Perfil->setEnabled(kProfileWindowBuilt && temLinhas);
+    for (SpeedButton *b : {d->B_RegistrarOcorrencia, d->B_NovoAgendamento, d->B_AgendaSemanal})
+        b->setEnabled(temLinhas);
 }
 
 void TF_Telemarketing::applyCustomerScope()
@@ -1004,4 +1123,344 @@ void TF_Telemarketing::LocalizaRegistro(GridView *Grid, const QString &Coluna, i
     }
     f->setActive(true);
     f->endUpdate();
+}
+
+// ===========================================================================
+// Keys of the queue tab
+
+bool TF_Telemarketing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && d->ui.PageControl1->activePage() == d->ui.TabClientes) {
+        // only the first delivery, to the focused control of this window
+        auto *alvo = qobject_cast<QWidget *>(watched);
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        const bool simples = !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (alvo && alvo == QApplication::focusWidget() && alvo->window() == this && simples) {
+            QLineEdit *pesquisa = d->ui.Edit2;
+            const bool pesquisaVisivel = pesquisa->isVisible() && pesquisa->isEnabled();
+            switch (tecla->key()) {
+            case Qt::Key_Tab:
+                if (alvo == pesquisa || !pesquisaVisivel)
+                    d->queueGrid()->setFocus(Qt::TabFocusReason);
+                else
+                    pesquisa->setFocus(Qt::TabFocusReason);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // the one place Enter starts a call, wherever the focus is
+                if (d->B_Iniciar->isEnabled())
+                    runGuarded(this, [this] { B_IniciarClick(); });
+                return true;
+            case Qt::Key_Escape:
+                if (pesquisaVisivel) {
+                    pesquisa->setFocus(Qt::ShortcutFocusReason);
+                    pesquisa->selectAll();
+                }
+                return true;
+            case Qt::Key_F5:
+                // "(F5) Alterar Dia de Compra"
+                if (d->B_AgendaSemanal->isEnabled())
+                    runGuarded(this, [this] { B_AgendaSemanalClick(); });
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return TCF_Single_Form7::eventFilter(watched, event);
+}
+
+// ===========================================================================
+// Actions on the queue row
+
+bool TF_Telemarketing::linhaAtual()
+{
+    ClientDataSet *cds = d->CDS_Telemarketing();
+    GridView *g = d->queueGrid();
+    if (!cds->active() || cds->isEmpty() || g->model()->rowCount() == 0)
+        return false;
+    int row = g->currentRow();
+    if (row < 0)
+        row = g->filter()->mapToSource(g->model()->index(0, 0)).row();
+    if (row < 0 || row >= cds->recordCount())
+        return false;
+    if (cds->currentRow() != row)
+        cds->setCurrentRow(row);
+    return true;
+}
+
+QString TF_Telemarketing::nomeClienteDaLinha() const
+{
+    GridColumn *fantasia = d->queueGrid()->column(QStringLiteral("NOME_FANTASIA"));
+    const bool mostraFantasia = fantasia && fantasia->isVisible();
+    return d->CDS_Telemarketing()
+        ->fieldByName(mostraFantasia ? QStringLiteral("NOME_FANTASIA") : QStringLiteral("RAZAO_SOCIAL"))
+        .asString();
+}
+
+void TF_Telemarketing::recarregaDepois(const std::function<void()> &acao)
+{
+    try {
+        acao();
+    } catch (...) {
+        try {
+            AtualizaClientes();
+        } catch (...) {
+            // the action's own error is the one the operator reads
+        }
+        throw;
+    }
+    AtualizaClientes();
+}
+
+bool TF_Telemarketing::verificaClienteAgente()
+{
+    if (codigo_cliente != 0) {
+        const QVariant entidade = RetornaValorCampo(QStringLiteral("ZENTA_FIN.Cliente"), QStringLiteral("id_entidade"),
+                                                    QStringLiteral("codigo_cliente"), codigo_cliente);
+        if (RetornaEntidadeAtiva(entidade.toDouble()) == 0) {
+            showMessage({QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                        "Entidades! "),
+                         QString(), MessageIcon::Error, QMessageBox::Ok},
+                        this);
+            return false;
+        }
+    }
+    const double agente = d->CDS_Telemarketing()->fieldByName(QStringLiteral("ID_AGENTE_VENDAS")).asFloat();
+    if (agente != 0) {
+        const QVariant entidade = RetornaValorCampo(QStringLiteral("ZENTA_FIN.representante"), QStringLiteral("id_entidade"),
+                                                    QStringLiteral("codigo_representante"), agente);
+        if (RetornaEntidadeAtiva(entidade.toDouble()) == 0) {
+            showMessage({QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                        "Entidades! "),
+                         QString(), MessageIcon::Error, QMessageBox::Ok},
+                        this);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TF_Telemarketing::selecionaAgente(double &codigo, QString &nome)
+{
+    TF_TelemarketingSelecionaAgente dialogo(this);
+    bool cancelar = false;
+    dialogo.selecionarRepresentante(
+        codigo_cliente, d->CDS_Telemarketing()->fieldByName(QStringLiteral("CODIGO_AGENTE_ULTIMA_COMPRA")).asFloat(),
+        codigo, nome, cancelar);
+    return !cancelar;
+}
+
+void TF_Telemarketing::avisoJaAtendido()
+{
+    const Field &agenda = d->CDS_Telemarketing()->fieldByName(QStringLiteral("ID_AGENDA_CALLCENTER"));
+    if (agenda.isNull())
+        return;
+    Query q;
+    q.setSql(workbench::sql::Q_AgenteAtendimento);
+    q.paramByName(QStringLiteral("ID_AGENDA_CALLCENTER")).setAsFloat(agenda.asFloat());
+    q.open();
+    if (q.isEmpty())
+        return;
+    showMessage({QStringLiteral("Este Cliente já foi Atendido pelo Agente de Vendas \"")
+                     + q.fieldByName(QStringLiteral("NOME_FANTASIA")).asString() + QStringLiteral("\" !"),
+                 QString(), MessageIcon::Warning, QMessageBox::Ok},
+                this);
+}
+
+bool TF_Telemarketing::preparaAtendimento()
+{
+    if (!verificaClienteAgente())
+        return false;
+    double agente = 0;
+    QString nomeAgente;
+    if (!selecionaAgente(agente, nomeAgente))
+        return false;
+    ClientDataSet *cds = d->CDS_Telemarketing();
+    codigoRepresentante = agente;
+    cgc_matriz = cds->fieldByName(QStringLiteral("CGC_MATRIZ")).asString();
+    razao_social_cliente = cds->fieldByName(QStringLiteral("NOME_FANTASIA")).asString();
+    avisoJaAtendido();
+    return true;
+}
+
+void TF_Telemarketing::B_IniciarClick()
+{
+    if (!hasServiceWindow() || !linhaAtual())
+        return;
+    ClientDataSet *cds = d->CDS_Telemarketing();
+    const auto linha = [cds](const char *campo) -> Field & { return cds->fieldByName(QString::fromLatin1(campo)); };
+    codigo_cliente = linha("CODIGO_CLIENTE").asFloat();
+    codigoRepresentante = linha("ID_AGENTE_VENDAS").asFloat();
+
+    // a blocked customer is served only when he may pay by card
+    {
+        Query cartao;
+        cartao.setSql(workbench::sql::Q_EspecieCartao);
+        cartao.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(codigo_cliente);
+        cartao.open();
+        if (cartao.isEmpty() && linha("STATUS").asString().toUpper() == u"BLOQUEADO") {
+            showMessage({QStringLiteral("Atenção! Esse Cliente encontra-se bloqueado no Sistema.Por favor verifique! "),
+                         QString(), MessageIcon::Error, QMessageBox::Ok},
+                        this);
+            return;
+        }
+    }
+    if (!preparaAtendimento())
+        return;
+    // an order needs a category for the customer and the agent chosen; the
+    // data module says why when there is none
+    {
+        const std::unique_ptr<TDMTelemarketing> modulo(new TDMTelemarketing(this));
+        if (modulo->buscaCategoriasPedido(codigo_cliente, codigoRepresentante, RetornaEmpresa().toDouble()) == 0)
+            return;
+    }
+    const QString contato = linha("NOME_CONTATO").asString();
+    const QString telefone = linha("TELEFONE").asString();
+    const double cliente = linha("CODIGO_CLIENTE").asFloat();
+    const double agenda = linha("ID_AGENDA_CALLCENTER").isNull() ? 0 : linha("ID_AGENDA_CALLCENTER").asFloat();
+    recarregaDepois([&] { IniciaAtendimento(contato, telefone, true, codigoRepresentante, cliente, agenda); });
+}
+
+void TF_Telemarketing::IniciaAtendimento(const QString &nomeContato, const QString &telefone, bool abrirAtendimento,
+                                         double codigoAgente, double codigoCliente, double idAgendaCallcenter)
+{
+    const bool comAgenda = idAgendaCallcenter > 0;
+    Query q;
+    q.setSql(comAgenda ? workbench::sql::Q_IniciaAtendimentoAgenda : workbench::sql::Q_IniciaAtendimento);
+    const double id = RetornaSequencial(QStringLiteral("ZENTA_CRM.SQ_ATENDIMENTO_CALLCENTER"));
+    const QDateTime inicio = RetornaDataServidor();
+    q.paramByName(QStringLiteral("ID_ATENDIMENTO_CALLCENTER")).setAsFloat(id);
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(RetornaEmpresa().toLongLong());
+    if (comAgenda)
+        q.paramByName(QStringLiteral("ID_AGENDA_CALLCENTER")).setAsFloat(idAgendaCallcenter);
+    q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(codigoCliente);
+    q.paramByName(QStringLiteral("ID_AGENTE_VENDAS")).setAsFloat(codigoAgente);
+    q.paramByName(QStringLiteral("INICIO_ATENDIMENTO")).setAsDateTime(inicio);
+    q.paramByName(QStringLiteral("NOME_CONTATO")).setAsString(nomeContato);
+    q.paramByName(QStringLiteral("TELEFONE")).setAsString(telefone);
+    id_atendimento_callcenter = id;
+    inicio_atendimento = inicio;
+    q.execSql();
+
+    if (comAgenda) {
+        Query vencidas;
+        vencidas.setSql(workbench::sql::Q_ExcluiAgendasVencidas);
+        vencidas.paramByName(QStringLiteral("codigo_cliente")).setAsFloat(codigoCliente);
+        vencidas.paramByName(QStringLiteral("id_agenda_callcenter")).setAsFloat(idAgendaCallcenter);
+        vencidas.execSql();
+    }
+
+    if (abrirAtendimento) {
+        const ServiceWindowOpener abre = serviceWindowOpener();
+        if (abre)
+            abre(*this);
+    }
+}
+
+void TF_Telemarketing::B_RegistrarOcorrenciaClick()
+{
+    if (!linhaAtual())
+        return;
+    ClientDataSet *cds = d->CDS_Telemarketing();
+    const auto linha = [cds](const char *campo) -> Field & { return cds->fieldByName(QString::fromLatin1(campo)); };
+    if (linha("DATA_AGENDA").isNull()) {
+        showMessage({QStringLiteral("Atenção! Não é permitido registrar Ocorrências para Clientes sem Agendamento! "),
+                     QString(), MessageIcon::Warning, QMessageBox::Ok},
+                    this);
+        return;
+    }
+    codigo_cliente = linha("CODIGO_CLIENTE").asFloat();
+    codigoRepresentante = linha("ID_AGENTE_VENDAS").asFloat();
+    if (!preparaAtendimento())
+        return;
+
+    const QString contato = linha("NOME_CONTATO").asString();
+    const QString telefone = linha("TELEFONE").asString();
+    const double cliente = linha("CODIGO_CLIENTE").asFloat();
+    const double agenteDaLinha = linha("ID_AGENTE_VENDAS").asFloat();
+    const double agenda = linha("ID_AGENDA_CALLCENTER").isNull() ? 0 : linha("ID_AGENDA_CALLCENTER").asFloat();
+    cds->locate(QStringLiteral("CODIGO_CLIENTE"), cliente);
+
+    // Nothing is written while the dialog waits for the operator: its "OK"
+    // writes the service record, the end of the call and the occurrence in
+    // one transaction; "Cancela" leaves no trace.
+    TF_TelemarketingFinalizar *f = d->F_TelemarketingFinalizar;
+    f->finalizar = false;
+    f->sequencial_pedido = 0;
+    f->Label1()->setVisible(true);
+    f->DBLookupComboBox1()->setVisible(true);
+    f->gravaAtendimento = [=, this] {
+        IniciaAtendimento(contato, telefone, false, agenteDaLinha, cliente, agenda);
+        Query fim;
+        fim.setSql(workbench::sql::Q_FinalAtendimento);
+        fim.paramByName(QStringLiteral("FINAL_ATENDIMENTO")).setAsDateTime(RetornaDataServidor());
+        fim.paramByName(QStringLiteral("ID_ATENDIMENTO_CALLCENTER")).setAsFloat(id_atendimento_callcenter);
+        fim.execSql();
+    };
+    recarregaDepois([f] {
+        try {
+            showModal(f);
+        } catch (...) {
+            f->gravaAtendimento = nullptr;
+            throw;
+        }
+        f->gravaAtendimento = nullptr;
+    });
+}
+
+void TF_Telemarketing::B_NovoAgendamentoClick()
+{
+    if (!linhaAtual())
+        return;
+    ClientDataSet *cds = d->CDS_Telemarketing();
+    codigo_cliente = cds->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat();
+    codigoRepresentante = cds->fieldByName(QStringLiteral("ID_AGENTE_VENDAS")).asFloat();
+    const QString nomeCliente = nomeClienteDaLinha();
+    const Field &agenda = cds->fieldByName(QStringLiteral("ID_AGENDA_CALLCENTER"));
+    const double idAgenda = agenda.isNull() ? 0 : agenda.asFloat();
+    double agente = 0;
+    QString nomeAgente;
+    if (!selecionaAgente(agente, nomeAgente))
+        return;
+    codigoRepresentante = agente;
+    recarregaDepois([&] {
+        TF_AgendamentoTelemarketing dialogo(this);
+        dialogo.incluirAgendamento(idAgenda, codigo_cliente, double(chosenCompany()), nomeCliente, agente, nomeAgente);
+    });
+}
+
+void TF_Telemarketing::B_AgendaSemanalClick()
+{
+    if (!linhaAtual())
+        return;
+    const double cliente = d->CDS_Telemarketing()->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat();
+    TF_TelemarketingDiaCompra dialogo(this);
+    if (dialogo.setarDiaCompra(cliente))
+        AtualizaClientes();
+    // the day last chosen, filtered again
+    const int dia = d->V_SemanaSelecionada;
+    if (d->weekStrip()->isVisible() && d->weekStrip()->isDayEnabled(dia)) {
+        d->weekStrip()->clearSelection();
+        SelecionaDiaSemana(dia);
+    }
+}
+
+void TF_Telemarketing::B_ConsultaAgendamentosClick()
+{
+    double agente = 0;
+    if (d->ui.ckbMeusClientes->isChecked() && linhaAtual())
+        agente = d->CDS_Telemarketing()->fieldByName(QStringLiteral("ID_AGENTE_VENDAS")).asFloat();
+    TF_TelemarketingAgendamentos janela(this);
+    if (janela.consultaAgendamentos(double(chosenCompany()), agente) == 0) {
+        showMessage({QStringLiteral("Não existe(m) agendamento(s) para a empresa selecionada! "), QString(),
+                     MessageIcon::Information, QMessageBox::Ok},
+                    this);
+        return;
+    }
+    QString tipo = QStringLiteral("F");
+    if (d->CDS_Empresa()->active() && !d->CDS_Empresa()->isEmpty())
+        tipo = d->CDS_Empresa()->fieldByName(QStringLiteral("TIPO_NOME_CLIENTE")).asString();
+    janela.setMostraNomeFantasia(MostraNomeFantasia(d->ui.ComboBoxPesquisa->currentIndex(), tipo));
+    showModal(&janela);
 }

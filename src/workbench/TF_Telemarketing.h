@@ -3,11 +3,15 @@
 #include "framework/TCF_Single_Form7.h"
 
 #include <QDate>
+#include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 class MinhasVendas;
 class TF_TelemarketingDetalhesCliente;
+class TF_TelemarketingFinalizar;
+
 namespace platform::data {
 class ClientDataSet;
 }
@@ -24,6 +28,40 @@ class TF_Telemarketing : public TCF_Single_Form7
 public:
     explicit TF_Telemarketing(QWidget *parent = nullptr);
     ~TF_Telemarketing() override;
+
+    // ---- the service context: the customer and agent of the current action
+    // and the call last started, read by the windows opened for it. Each
+    // action overwrites what it sets; the values stay until then.
+    double codigo_cliente = 0;
+    double codigoRepresentante = 0;
+    double id_atendimento_callcenter = 0;
+    QDateTime inicio_atendimento;
+    QString cgc_matriz;
+    QString razao_social_cliente;
+    // an order being altered (set by the my-sales tab)
+    double cond_pagamento = 0;
+    double tab_preco = 0;
+    double cat_pedido = 0;
+    double empresa_selecionada = 0;
+
+    // The occurrence dialog, one for the window's life.
+    TF_TelemarketingFinalizar *F_TelemarketingFinalizar() const;
+
+    // The service window. Starting a call (the "Iniciar" button, a double
+    // click on a row, Enter, the row's menu) checks the customer and the
+    // agent, writes the call's service record and fills the service context,
+    // then calls the opener registered here: it shows the service window
+    // for that call modally (a new order: state "Insert", order key 0) and
+    // returns when it has closed; the queue is reloaded afterwards. While no
+    // opener is registered the call start stays disabled. An empty function
+    // unregisters.
+    using ServiceWindowOpener = std::function<void(TF_Telemarketing &)>;
+    static void setServiceWindowOpener(ServiceWindowOpener opener);
+    static bool hasServiceWindow();
+
+    // Whether the queue shows the trade name (or the company name) for a
+    // search field and the company's TIPO_NOME_CLIENTE.
+    static bool MostraNomeFantasia(int indicePesquisa, const QString &tipoNomeCliente);
 
     // Call-centre parameters of the company chosen in the company box.
     QString ParametroCallcenterTipoVisualizacao();
@@ -50,6 +88,8 @@ public:
 
 protected:
     void FormShow(QObject *Sender) override;
+    // FormKeyDown: the keys of the queue tab, before its controls see them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -71,6 +111,29 @@ private:
     void FiltraClientes(const QDate &dia);
     void AjustaColunaNomeCliente(int indice);
     void applyCustomerScope();
+    void enableRowActions();
+
+    // ---- actions on the queue row
+    // Makes the row focused in the grid the queue's current row; false
+    // when the grid shows none.
+    bool linhaAtual();
+    void B_IniciarClick();
+    void B_RegistrarOcorrenciaClick();
+    void B_NovoAgendamentoClick();
+    void B_AgendaSemanalClick();
+    void B_ConsultaAgendamentosClick();
+    bool verificaClienteAgente();
+    bool selecionaAgente(double &codigo, QString &nome);
+    void avisoJaAtendido();
+    // The customer and agent checks, the agent choice, the rest of the
+    // service context and the already-served warning; false when it stopped.
+    bool preparaAtendimento();
+    void IniciaAtendimento(const QString &nomeContato, const QString &telefone, bool abrirAtendimento,
+                           double codigoAgente, double codigoCliente, double idAgendaCallcenter);
+    QString nomeClienteDaLinha() const;
+    // Runs an action that may change schedules or calls, then reloads the
+    // queue (also when the action failed half-way).
+    void recarregaDepois(const std::function<void()> &acao);
 
     void scopeBoxClicked(bool todos);
     void filterBoxClicked(QObject *Sender);

@@ -160,4 +160,57 @@ SELECT V.SEQUENCIAL_PEDIDO, V.SITUACAO_PED_FILTRO, COUNT(*) OVER () TOTAL_VENDAS
  WHERE NVL(V.SITUACAO_PED_FILTRO, ' ') NOT IN ('C', 'I')
 )SQL");
 
+// The customer's billing kinds by card: a blocked customer who pays by card
+// can still be served.
+inline const QString Q_EspecieCartao = QStringLiteral(R"SQL(
+SELECT E.TIPO
+  FROM ZENTA_FIN.ESPECIE_COBRANCA_CLIENTE EC
+  JOIN ZENTA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA
+ WHERE E.TIPO = 'CT'
+   AND EC.CODIGO_CLIENTE = :CODIGO_CLIENTE
+)SQL");
+
+// The agent who already served a schedule.
+inline const QString Q_AgenteAtendimento = QStringLiteral(R"SQL(
+SELECT /*PROG# 7507*/ R.CODIGO_REPRESENTANTE, R.NOME_FANTASIA
+  FROM ZENTA_CRM.ATENDIMENTO_CALLCENTER A
+  JOIN ZENTA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = A.ID_AGENTE_VENDAS
+ WHERE A.ID_AGENDA_CALLCENTER = :ID_AGENDA_CALLCENTER
+)SQL");
+
+// The service record of a call; the schedule served, when there is one,
+// goes into the second form.
+inline const QString Q_IniciaAtendimento = QStringLiteral(R"SQL(
+INSERT /*PROG# 7507*/ INTO ZENTA_CRM.ATENDIMENTO_CALLCENTER
+       (ID_ATENDIMENTO_CALLCENTER, CODIGO_EMPRESA, CODIGO_CLIENTE, ID_AGENTE_VENDAS, INICIO_ATENDIMENTO,
+        NOME_CONTATO, TELEFONE)
+VALUES (:ID_ATENDIMENTO_CALLCENTER, :CODIGO_EMPRESA, :CODIGO_CLIENTE, :ID_AGENTE_VENDAS, :INICIO_ATENDIMENTO,
+        :NOME_CONTATO, :TELEFONE)
+)SQL");
+inline const QString Q_IniciaAtendimentoAgenda = QStringLiteral(R"SQL(
+INSERT /*PROG# 7507*/ INTO ZENTA_CRM.ATENDIMENTO_CALLCENTER
+       (ID_ATENDIMENTO_CALLCENTER, CODIGO_EMPRESA, ID_AGENDA_CALLCENTER, CODIGO_CLIENTE, ID_AGENTE_VENDAS,
+        INICIO_ATENDIMENTO, NOME_CONTATO, TELEFONE)
+VALUES (:ID_ATENDIMENTO_CALLCENTER, :CODIGO_EMPRESA, :ID_AGENDA_CALLCENTER, :CODIGO_CLIENTE, :ID_AGENTE_VENDAS,
+        :INICIO_ATENDIMENTO, :NOME_CONTATO, :TELEFONE)
+)SQL");
+
+// The customer's older schedules that were never served, except the one
+// being served now.
+inline const QString Q_ExcluiAgendasVencidas = QStringLiteral(R"SQL(
+DELETE FROM zenta_crm.agenda_callcenter a
+ WHERE a.codigo_cliente = :codigo_cliente
+   AND a.data_agenda < SYSDATE
+   AND NOT EXISTS (SELECT 1 FROM zenta_crm.atendimento_callcenter t
+                    WHERE t.id_agenda_callcenter = a.id_agenda_callcenter)
+   AND a.id_agenda_callcenter <> :id_agenda_callcenter
+)SQL");
+
+// The end of a call registered from the workbench.
+inline const QString Q_FinalAtendimento = QStringLiteral(R"SQL(
+UPDATE ZENTA_CRM.ATENDIMENTO_CALLCENTER
+   SET FINAL_ATENDIMENTO = :FINAL_ATENDIMENTO
+ WHERE ID_ATENDIMENTO_CALLCENTER = :ID_ATENDIMENTO_CALLCENTER
+)SQL");
+
 } // namespace workbench::sql
