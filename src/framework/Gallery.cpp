@@ -10,6 +10,7 @@
 #include "framework/TReconcileErrorForm.h"
 #include "orderquery/OrderQueryGallery.h"
 #include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
+#include "workbench/SchedulingGallery.h"
 #include "platform/charts/BarChart.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -734,4 +735,5 @@ void renderDataGallery(const QString &dir)
 
     renderCustomerGallery(dir);
     renderOrderQueryGallery(dir);
+    renderSchedulingGallery(dir);
 }

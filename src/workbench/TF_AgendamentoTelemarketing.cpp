@@ -253,6 +253,14 @@ void TF_AgendamentoTelemarketing::incluirAgendamento(double vidAgendaCallcenter,
                                                      double /*vcodigoEmpresa*/, const QString &vnomeCliente,
                                                      double vcodigoRepresentante, const QString &vnomeRepresentante)
 {
+    carregaAgendamento(vidAgendaCallcenter, vcodigoCliente, vnomeCliente, vcodigoRepresentante, vnomeRepresentante);
+    platform::ui::showModal(this);
+}
+
+void TF_AgendamentoTelemarketing::carregaAgendamento(double vidAgendaCallcenter, double vcodigoCliente,
+                                                     const QString &vnomeCliente, double vcodigoRepresentante,
+                                                     const QString &vnomeRepresentante)
+{
     d->codigoCliente = vcodigoCliente;
     d->codigoRepresentante = vcodigoRepresentante;
     d->nomeCliente = vnomeCliente;
@@ -289,7 +297,6 @@ void TF_AgendamentoTelemarketing::incluirAgendamento(double vidAgendaCallcenter,
 
     if (vidAgendaCallcenter <= 0)
         cds->insert();
-    platform::ui::showModal(this);
 }
 
 void TF_AgendamentoTelemarketing::carregaTelefones(bool seleciona)

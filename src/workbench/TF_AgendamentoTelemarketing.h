@@ -24,6 +24,10 @@ public:
                             const QString &vnomeCliente, double vcodigoRepresentante,
                             const QString &vnomeRepresentante);
 
+    // The same without showing the window (the schedule opened or inserted).
+    void carregaAgendamento(double vidAgendaCallcenter, double vcodigoCliente, const QString &vnomeCliente,
+                            double vcodigoRepresentante, const QString &vnomeRepresentante);
+
     // "Gravar" and "Cancelar" enabled as the argument, "Sair" the opposite.
     void habilitaBotoes(bool habilita);
 

@@ -86,10 +86,7 @@ bool TF_TelemarketingDiaCompra::setarDiaCompra(double codigoCliente)
 {
     ClientDataSet *cds = d->CDS_Cliente();
     try {
-        cds->close();
-        cds->paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(codigoCliente);
-        cds->open();
-        cds->edit();
+        carregaDiaCompra(codigoCliente);
         platform::ui::showModal(this);
     } catch (...) {
         cds->close();
@@ -97,6 +94,15 @@ bool TF_TelemarketingDiaCompra::setarDiaCompra(double codigoCliente)
     }
     cds->close();
     return d->alterado;
+}
+
+void TF_TelemarketingDiaCompra::carregaDiaCompra(double codigoCliente)
+{
+    ClientDataSet *cds = d->CDS_Cliente();
+    cds->close();
+    cds->paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(codigoCliente);
+    cds->open();
+    cds->edit();
 }
 
 void TF_TelemarketingDiaCompra::B_SairClick(QObject *Sender)

@@ -17,6 +17,8 @@ public:
 
     // True when the days were saved ("Gravar", also with nothing changed).
     bool setarDiaCompra(double codigoCliente);
+    // Reads the customer's days into the window, ready to be changed.
+    void carregaDiaCompra(double codigoCliente);
 
 protected:
     void B_SairClick(QObject *Sender) override;
