@@ -130,6 +130,7 @@ TF_AgendamentoTelemarketing::TF_AgendamentoTelemarketing(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     setWindowTitle(form->windowTitle());
+    resize(form->width(), form->height() + 60); // the tool bar above the form
 
     d->b_gravar = addToolButton(QStringLiteral("b_gravar"), QStringLiteral("&Gravar"),
                                 QStringLiteral("Gravar o Agendamento"), glyph(QStringLiteral("Grava")));

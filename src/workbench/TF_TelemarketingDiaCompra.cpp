@@ -46,6 +46,7 @@ TF_TelemarketingDiaCompra::TF_TelemarketingDiaCompra(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     setWindowTitle(form->windowTitle());
+    resize(form->width(), form->height() + 60); // the tool bar above the form
 
     B_Sair()->setCaption(QStringLiteral("&Gravar"));
     B_Sair()->setGlyph(glyph(QStringLiteral("Grava")));

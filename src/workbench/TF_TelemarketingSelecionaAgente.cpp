@@ -67,6 +67,7 @@ TF_TelemarketingSelecionaAgente::TF_TelemarketingSelecionaAgente(QWidget *parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     setWindowTitle(form->windowTitle());
+    resize(form->width(), form->height() + 60); // the tool bar above the form
 
     B_Sair()->setCaption(QStringLiteral("&Ok"));
     d->bCancelar = addToolButton(QStringLiteral("bCancelar"), QStringLiteral("&Cancelar"),
