@@ -50,6 +50,7 @@ private Q_SLOTS:
     void occurrenceForACustomerWithoutSchedule();
     void registeredOccurrenceWritesTheCallAndTheNextSchedule();
     void cancelledOccurrenceLeavesNoCall();
+    void occurrenceForACustomerServedTodayWarnsAndGoesOn();
 
 private:
     void clica(const char *botao);
@@ -381,6 +382,40 @@ void TestWorkbenchActions::cancelledOccurrenceLeavesNoCall()
     QCOMPARE(f->conta(QStringLiteral("SELECT count(*) FROM zenta_crm.historico_ocorrencia")), 0);
     QCOMPARE(f->conta(QStringLiteral("SELECT count(*) FROM zenta_crm.agenda_callcenter")), 1);
     QVERIFY(!DBXConnection().inTransaction());
+}
+
+void TestWorkbenchActions::occurrenceForACustomerServedTodayWarnsAndGoesOn()
+{
+    f->cliente(5, QStringLiteral("Mercado Central"), {1, 2});
+    f->agenda(105, 5, QDateTime(kAgora.date(), QTime(8, 0)), 2);
+    f->atendimento(205, 5, QDateTime(kAgora.date(), QTime(8, 10)), 105, 2);
+    f->abre();
+    QTest::mouseClick(f->componente<QCheckBox>("ckbSemVendas"), Qt::LeftButton, {}, QPoint(7, 8));
+    QTRY_VERIFY(!f->componente<QTimer>("TimerConsulta")->isActive());
+    f->modal = [&](QWidget *w) {
+        if (w->objectName() == u"F_TelemarketingSelecionaAgente") {
+            QTest::mouseClick(f->componente<QAbstractButton>(w, "B_Sair"), Qt::LeftButton); // the operator's agent
+            return;
+        }
+        auto *tipo = f->componente<platform::ui::LookupComboBox>(w, "DBLookupComboBox1");
+        tipo->setCurrentIndex(tipo->findText(QStringLiteral("Retornar Ligação")));
+        Q_EMIT tipo->activated(tipo->currentIndex());
+        Q_EMIT tipo->closeUp();
+        QTest::mouseClick(f->componente<QAbstractButton>(w, "B_OK"), Qt::LeftButton);
+    };
+    f->focaCliente(5);
+    clica("B_RegistrarOcorrencia");
+
+    QCOMPARE(f->janelasModais, (QStringList{"F_TelemarketingSelecionaAgente", "F_TelemarketingFinalizar"}));
+    QCOMPARE(f->mensagens, QStringList{QStringLiteral("Este Cliente já foi Atendido pelo Agente de Vendas \"Dois\" !")});
+    QCOMPARE(registros(5), 2);
+    // the service record has the row's agent, the next call the agent chosen
+    QCOMPARE(f->scalar(QStringLiteral("SELECT a.id_agente_vendas || '/' || g.id_agente_vendas"
+                                      "  FROM zenta_crm.historico_ocorrencia h"
+                                      "  JOIN zenta_crm.atendimento_callcenter a ON a.id_atendimento_callcenter = h.id_atendimento_callcenter"
+                                      "  JOIN zenta_crm.agenda_callcenter g ON g.id_agenda_callcenter = h.id_agenda_callcenter"))
+                 .toString(),
+             QStringLiteral("1/1"));
 }
 
 QTEST_MAIN(TestWorkbenchActions)
