@@ -12,10 +12,10 @@
 #include "platform/ui/ErrorGuard.h"
 #include "workbench/TF_Telemarketing.h"
 
+#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingFinalizar.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 
 using namespace platform::data;
 using platform::ui::MessageIcon;
@@ -99,12 +99,7 @@ TF_TelemarketingFinalizar::TF_TelemarketingFinalizar(TF_Telemarketing *workbench
 {
     setObjectName(QStringLiteral("F_TelemarketingFinalizar"));
     d->workbench = workbench;
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = montaFormulario(this, d->ui);
 
     d->ocorrencia = declare(this, {
         .name = QStringLiteral("Ocorrencia"),

@@ -11,12 +11,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
+#include "workbench/FormularioDesigner.h"
 #include "ui_TF_AgendamentoTelemarketing.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QValidator>
-#include <QVBoxLayout>
 
 using namespace platform::data;
 using platform::ui::MessageIcon;
@@ -124,12 +124,7 @@ TF_AgendamentoTelemarketing::TF_AgendamentoTelemarketing(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_AgendamentoTelemarketing"));
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = montaFormulario(this, d->ui);
     resize(form->width(), form->height() + 60); // the tool bar above the form
 
     d->b_gravar = addToolButton(QStringLiteral("b_gravar"), QStringLiteral("&Gravar"),

@@ -7,10 +7,10 @@
 #include "platform/data/DataSource.h"
 #include "platform/ui/GridView.h"
 
+#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingAgendamentos.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 using namespace platform::data;
 using platform::ui::GridColumn;
@@ -78,12 +78,7 @@ TF_TelemarketingAgendamentos::TF_TelemarketingAgendamentos(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_TelemarketingAgendamentos"));
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = montaFormulario(this, d->ui);
     setBorderStyle(BorderStyle::Sizeable);
     resize(form->width(), form->height() + 50);
 

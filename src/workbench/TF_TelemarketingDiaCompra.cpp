@@ -8,9 +8,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
+#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingDiaCompra.h"
-
-#include <QVBoxLayout>
 
 using namespace platform::data;
 
@@ -40,12 +39,7 @@ TF_TelemarketingDiaCompra::TF_TelemarketingDiaCompra(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_TelemarketingDiaCompra"));
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = montaFormulario(this, d->ui);
     resize(form->width(), form->height() + 60); // the tool bar above the form
 
     B_Sair()->setCaption(QStringLiteral("&Gravar"));

@@ -7,9 +7,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
+#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingSelecionaAgente.h"
-
-#include <QVBoxLayout>
 
 using namespace platform::data;
 
@@ -61,12 +60,7 @@ TF_TelemarketingSelecionaAgente::TF_TelemarketingSelecionaAgente(QWidget *parent
 {
     // FormCreate
     setObjectName(QStringLiteral("F_TelemarketingSelecionaAgente"));
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = montaFormulario(this, d->ui);
     resize(form->width(), form->height() + 60); // the tool bar above the form
 
     B_Sair()->setCaption(QStringLiteral("&Ok"));
