@@ -3,6 +3,7 @@
 #include "connection/U_ZENTA7.h"
 #include "framework/TReconcileErrorForm.h"
 #include "order/DMTelemarketingStatements.h"
+#include "order/PerfilClienteStatements.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/DatabaseError.h"
@@ -98,6 +99,18 @@ const QMap<QString, QString> kCreditFormats = {
     {QStringLiteral("PEDIDOS_PENDENTES"), QStringLiteral("#,###,###,##0.00")},
 };
 
+const QMap<QString, QString> kUltimasComprasFormats = {
+    {QStringLiteral("VALOR_UNITARIO"), QStringLiteral(",0.00")},
+    {QStringLiteral("VALOR_TOTAL"), QStringLiteral(",0.00")},
+    {QStringLiteral("VALOR_TOTAL_PEDIDO"), QStringLiteral("#,###,###,##0.00")},
+    {QStringLiteral("PESO_EXIBICAO"), QStringLiteral(",0.000")},
+    {QStringLiteral("QUANTIDADE_ORIGINAL"), QStringLiteral(",0.000")},
+    {QStringLiteral("PESO_CORTE"), QStringLiteral(",0.000")},
+    {QStringLiteral("PESO_CORTE_NULO"), QStringLiteral(",0.000")},
+    {QStringLiteral("QTDE_CORTE"), QStringLiteral(",0")},
+    {QStringLiteral("QTDE_CORTE_NULO"), QStringLiteral(",0")},
+};
+
 void setIfPresent(DataSet &ds, const char *name, const QVariant &value)
 {
     if (Field *f = ds.findField(QLatin1String(name)))
@@ -131,6 +144,7 @@ TDMTelemarketing::TDMTelemarketing(QObject *owner) : QObject(owner)
     declarePricing();
     declareCredit();
     declareCustomer();
+    declareProfile();
 
     DMTelemarketing = this;
     // DataModuleCreate: a new order never starts with items of an earlier call
@@ -424,6 +438,7 @@ void TDMTelemarketing::declareCustomer()
         .table = QStringLiteral("ZENTA_VEN.PEDIDO"),
         .updateMode = UpdateMode::WhereKeyOnly,
         .readOnly = false,
+        .displayFormats = kUltimasComprasFormats,
     });
     ultimas.source->setObjectName(QStringLiteral("DST_UltimasCompras"));
     m_sources.insert(QStringLiteral("DST_UltimasCompras"), ultimas.source);
@@ -435,6 +450,38 @@ void TDMTelemarketing::declareCustomer()
     };
     cds->AfterPost = [](DataSet &ds) { static_cast<ClientDataSet &>(ds).applyUpdates(-1); };
     cds->AfterDelete = [](DataSet &ds) { static_cast<ClientDataSet &>(ds).applyUpdates(-1); };
+}
+
+// The customer profile: credit data, titles, network, blocking history,
+// occurrences, returns, the credit-analysis logo and the graphs.
+void TDMTelemarketing::declareProfile()
+{
+    const QString moeda = QStringLiteral("##,###,##0.00");
+    QMap<QString, QString> titulos;
+    for (const char *campo : {"VALOR", "VALOR_TOTAL_TITULO", "VALOR_RECEBIDO", "VALOR_ATUALIZADO", "TOTAL_ABERTO"})
+        titulos.insert(QLatin1String(campo), moeda);
+    titulos.insert(QStringLiteral("QUANTIDADE_TITULO"), QStringLiteral("##,###,##0"));
+    add({.name = QStringLiteral("TitulosReceber"), .sql = order::sql::Q_TitulosReceber, .displayFormats = titulos,
+         .sourcePrefix = QStringLiteral("DTS_")});
+
+    QMap<QString, QString> credito;
+    for (const char *campo : {"LIMITE_CREDITO", "VENCIDO", "VINCENDO", "A_VENCER", "LIMITE_DISPONIVEL", "ULTIMA_COMPRA",
+                              "MAIOR_ACUMULO", "MAIOR_COMPRA"})
+        credito.insert(QLatin1String(campo), moeda);
+    credito.insert(QStringLiteral("MEDIA_DIAS_ATRASO"), QStringLiteral("##,###,##0.##"));
+    DeclaredDataSet &dados = add({.name = QStringLiteral("DadosCredito"), .sql = order::sql::Q_DadosCredito,
+                                  .displayFormats = credito});
+    dados.source->setObjectName(QStringLiteral("DsDadosCredito"));
+    m_sources.insert(QStringLiteral("DsDadosCredito"), dados.source);
+
+    addQuery(QStringLiteral("Q_MatrizFilial"), order::sql::Q_MatrizFilial);
+    add({.name = QStringLiteral("Bloqueio"), .sql = order::sql::Q_Bloqueio});
+    add({.name = QStringLiteral("Ocorrencias"), .sql = order::sql::Q_Ocorrencias});
+    add({.name = QStringLiteral("BO"), .sql = order::sql::Q_BO});
+    add({.name = QStringLiteral("logoTipoAnaliseCredito"), .sql = order::sql::Q_logoTipoAnaliseCredito});
+    addQuery(QStringLiteral("Q_GraficoFaturamento"), order::sql::Q_GraficoFaturamento);
+    addQuery(QStringLiteral("Q_GraficoProdutoMes"), order::sql::Q_GraficoProdutoMes);
+    addQuery(QStringLiteral("Q_GraficoProdutos"), order::sql::Q_GraficoProdutos);
 }
 
 // ---------------------------------------------------------------------------

@@ -114,6 +114,7 @@ private:
     void declarePricing();
     void declareCredit();
     void declareCustomer();
+    void declareProfile();
     void wireWritable(platform::data::ClientDataSet *cds);
     void guardOrderWrites();
 
