@@ -23,6 +23,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
 #include "service/CustomerGallery.h"
+#include "service/ProfileGallery.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -736,4 +737,5 @@ void renderDataGallery(const QString &dir)
     renderCustomerGallery(dir);
     renderOrderQueryGallery(dir);
     renderSchedulingGallery(dir);
+    renderProfileGallery(dir);
 }

@@ -18,6 +18,6 @@ void renderFrameworkGallery(const QString &dir);
 // bound to a customer row), reconcile_dialog.png (the update-conflict
 // dialog on a customer row changed meanwhile) and payment_history.png (the
 // card transaction history of an order), and the customer's own windows
-// (renderCustomerGallery) and the order consultation and cancellation
-// (renderOrderQueryGallery).
+// (renderCustomerGallery), the order consultation and cancellation
+// (renderOrderQueryGallery) and the customer profile (renderProfileGallery).
 void renderDataGallery(const QString &dir);

@@ -244,7 +244,14 @@ void TestDMTelemarketing::everyStatementOpensOnTheDemo()
         for (ds->first(); !ds->eof(); ds->next())
             pedidos << ds->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
         QCOMPARE(pedidos.size(), 2);
-        QVERIFY(pedidos.contains(kPedido));
+        // the newest by delivery date (emission date when missing)
+        const double maisRecente =
+            scalar(QStringLiteral("SELECT sequencial_pedido FROM zenta_ven.pedido p WHERE codigo_cliente = %1 AND EXISTS "
+                                  "(SELECT 1 FROM zenta_ven.item_pedido i WHERE i.sequencial_pedido = p.sequencial_pedido) "
+                                  "ORDER BY COALESCE(data_entrega, data_emissao) DESC, sequencial_pedido DESC LIMIT 1")
+                       .arg(kCliente))
+                .toDouble();
+        QVERIFY(pedidos.contains(maisRecente));
     }
 }
 

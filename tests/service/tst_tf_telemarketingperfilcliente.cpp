@@ -18,11 +18,14 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridView.h"
 #include "service/PerfilCliente.h"
+#include "service/ProfileGallery.h"
 #include "service/TF_TelemarketingPerfilCliente.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void lastPurchasesListTheLatestOrdersThenAll();
     void productWithoutWeightShowsEmptyValues();
     void titleFiltersAndBalanceColour();
+    void rendersOffScreenInTheGallery();
 
 private:
     // Opens the window on a customer (not shown yet), then shows it off screen.
@@ -356,6 +360,21 @@ void TestPerfilCliente::titleFiltersAndBalanceColour()
     QCOMPARE(dados->recordCount(), 1);
     QVERIFY(dados->fieldByName(QStringLiteral("VENCIDO")).asFloat() > 0);
     QVERIFY(!p->lblCpfCnpj()->text().isEmpty());
+    QCOMPARE(m_mensagens, QStringList());
+}
+
+// GALLERY_DIR keeps the pictures for a look.
+void TestPerfilCliente::rendersOffScreenInTheGallery()
+{
+    QTemporaryDir temporario;
+    const QString dir = qEnvironmentVariableIsSet("GALLERY_DIR") ? qEnvironmentVariable("GALLERY_DIR") : temporario.path();
+    renderProfileGallery(dir);
+    for (const char *arquivo : {"profile_credit.png", "profile_titles.png", "profile_graph_value.png",
+                                "profile_graph_weight.png", "profile_graph_products.png"}) {
+        const QImage imagem(QDir(dir).filePath(QLatin1String(arquivo)));
+        QVERIFY2(!imagem.isNull(), arquivo);
+        QVERIFY2(imagem.width() >= 1000 && imagem.height() >= 600, arquivo);
+    }
     QCOMPARE(m_mensagens, QStringList());
 }
 
