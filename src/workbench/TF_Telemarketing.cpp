@@ -14,6 +14,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/data/DataSetDeclaration.h"
 #include "service/TF_TelemarketingDetalhesCliente.h"
+#include "service/TF_TelemarketingPerfilCliente.h"
 #include "workbench/TF_Solicita_Alteracao_Credito.h"
 #include "platform/data/Transaction.h"
 #include "framework/TztPesquisa.h"
@@ -62,9 +63,8 @@ const QColor kGreen(0, 98, 0);
 const QColor kPurple(128, 0, 255);
 const QColor kGold(192, 150, 1);
 
-// The customer profile follows the queue's rows once its window is part of
-// the module; until then its button stays off.
-constexpr bool kProfileWindowBuilt = false;
+// The customer profile follows the queue's rows.
+constexpr bool kProfileWindowBuilt = true;
 
 TF_Telemarketing::ServiceWindowOpener &serviceWindowOpener()
 {
@@ -344,6 +344,21 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
             ClientDataSet *fila = d->CDS_Telemarketing();
             const bool temLinha = fila->active() && !fila->isEmpty();
             SolicitaAlteracaoCredito(this, temLinha ? fila->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat() : 0);
+        });
+    });
+    connect(d->B_Perfil, &QAbstractButton::clicked, this, [this] {
+        // B_PerfilClick: the customer of the queue row, or of the order
+        // selected on "Minhas Vendas"
+        runGuarded(this, [this] {
+            const bool vendas = d->ui.PageControl1->activePage() == d->ui.TabMinhasVendas;
+            ClientDataSet *origem = vendas ? d->minhasVendas->CDS_MinhasVendas() : d->CDS_Telemarketing();
+            if (!origem->active() || origem->isEmpty())
+                return;
+            const double cliente = origem->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat();
+            const QString cnpj = origem->fieldByName(vendas ? QStringLiteral("CGC_CLIENTE") : QStringLiteral("CGC")).asString();
+            const QString matriz = origem->fieldByName(QStringLiteral("CGC_MATRIZ")).asString();
+            const std::unique_ptr<TF_TelemarketingPerfilCliente> perfil(new TF_TelemarketingPerfilCliente(this));
+            perfil->carregaTelemarketingPerfilCliente(10, cnpj, matriz, RetornaEmpresa().toDouble(), cliente);
         });
     });
     for (SpeedButton *b : {d->B_Iniciar, d->B_RegistrarOcorrencia, d->B_NovoAgendamento, d->B_AgendaSemanal,

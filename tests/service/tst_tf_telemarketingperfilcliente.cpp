@@ -19,6 +19,7 @@
 #include "platform/ui/GridView.h"
 #include "service/PerfilCliente.h"
 #include "service/ProfileGallery.h"
+#include "workbench/TF_Telemarketing.h"
 #include "service/TF_TelemarketingPerfilCliente.h"
 
 #include <QCheckBox>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void productWithoutWeightShowsEmptyValues();
     void titleFiltersAndBalanceColour();
     void rendersOffScreenInTheGallery();
+    void workbenchProfileButtonOpensTheQueueRowsCustomer();
 
 private:
     // Opens the window on a customer (not shown yet), then shows it off screen.
@@ -73,6 +75,7 @@ private:
     double empresa() const { return RetornaEmpresa().toDouble(); }
 
     std::unique_ptr<TestDatabase> m_db;
+    testsupport::Login m_login;
     std::unique_ptr<TF_TelemarketingPerfilCliente> m_janela;
     QStringList m_mensagens;
 };
@@ -80,8 +83,8 @@ private:
 void TestPerfilCliente::init()
 {
     m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
-    const auto login = m_db->createLogin();
-    const QByteArray parametros = m_db->hostParameters(login).toLocal8Bit();
+    m_login = m_db->createLogin();
+    const QByteArray parametros = m_db->hostParameters(m_login).toLocal8Bit();
     DBSyncXE(nullptr, nullptr, parametros.constData());
     QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
     m_mensagens.clear();
@@ -376,6 +379,48 @@ void TestPerfilCliente::rendersOffScreenInTheGallery()
         QVERIFY2(imagem.width() >= 1000 && imagem.height() >= 600, arquivo);
     }
     QCOMPARE(m_mensagens, QStringList());
+}
+
+void TestPerfilCliente::workbenchProfileButtonOpensTheQueueRowsCustomer()
+{
+    // the test's login takes the place of a demo agent of company 1
+    const QString antigo = scalar(QStringLiteral("SELECT min(f.username) FROM zenta_rh.funcionario f JOIN zenta_fin.representante r "
+                                                 "ON r.codigo_representante = f.id_funcionario WHERE f.username IS NOT NULL "
+                                                 "AND f.codigo_empresa = 1 AND f.ativo = 1")).toString();
+    QVERIFY(!antigo.isEmpty());
+    m_db->exec(QStringLiteral("UPDATE zenta_rh.funcionario SET username = '%1' WHERE username = '%2';"
+                              "INSERT INTO zenta.usuario_empresa (username, codigo_empresa) VALUES ('%1', 1);"
+                              "INSERT INTO zenta_fin.regiao_usuario (sequencial_regiao_venda, username) "
+                              "SELECT sequencial_regiao_venda, '%1' FROM zenta_fin.regiao_usuario WHERE username = '%2'")
+                   .arg(m_login.user.toUpper(), antigo));
+    LibExit();
+    const QByteArray parametros = m_db->hostParameters(m_login).toLocal8Bit();
+    DBSyncXE(nullptr, nullptr, parametros.constData());
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    std::unique_ptr<TF_Telemarketing> bancada(new TF_Telemarketing());
+    bancada->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bancada.get()));
+    auto *botao = bancada->findChild<platform::ui::SpeedButton *>(QStringLiteral("B_Perfil"));
+    QVERIFY(botao);
+    QTRY_VERIFY(botao->isEnabled());
+    QString titulo, ultimas;
+    int pedidosAbertos = -1;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        auto *perfil = qobject_cast<TF_TelemarketingPerfilCliente *>(janela);
+        if (!perfil)
+            return;
+        titulo = perfil->windowTitle();
+        ultimas = perfil->perfil()->grbUltimasCompras()->title();
+        pedidosAbertos = perfil->getCDS_UltimasCompras()->active() ? 1 : 0;
+        perfil->close();
+    });
+    botao->click();
+    platform::ui::setModalObserver({});
+    QCOMPARE(titulo, QStringLiteral("Perfil do Cliente"));
+    QCOMPARE(ultimas, QStringLiteral("10 Últimas Compras"));
+    QCOMPARE(pedidosAbertos, 1);
+    QCOMPARE(m_mensagens, QStringList());
+    bancada->close();
 }
 
 QTEST_MAIN(TestPerfilCliente)
