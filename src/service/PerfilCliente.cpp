@@ -490,6 +490,36 @@ void PerfilCliente::abreCadastro(double codigoCliente, double codigoEmpresa)
                                                            {QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa}});
 }
 
+order::credito::PainelCredito PerfilCliente::carregaPerfilAtendimento(double codigoCliente, double codigoEmpresa,
+                                                                      const QString &cgc, const QString &cgcMatriz,
+                                                                      double sequencialPedidoEdicao)
+{
+    abreUltimasCompras(codigoCliente, 10, sequencialPedidoEdicao);
+    if (sequencialPedidoEdicao != 0)
+        m_dm->dataSet(QStringLiteral("CDS_UltimasCompras"))->first();
+    const QList<QPair<QString, QVariant>> clienteEmpresa = {{QStringLiteral("CODIGO_CLIENTE"), codigoCliente},
+                                                            {QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa}};
+    reabre(*m_dm->dataSet(QStringLiteral("CDS_Financeiro")), clienteEmpresa);
+    reabre(*m_dm->dataSet(QStringLiteral("CDS_logoTipoAnaliseCredito")), {{QStringLiteral("codigo_cliente"), codigoCliente}});
+    reabre(*m_dm->dataSet(QStringLiteral("CDS_FinanceiroRede")), clienteEmpresa);
+    abreTitulos(codigoCliente, codigoEmpresa);
+
+    // configuraPainelCredito: the customer's own flag decides the mode
+    ClientDataSet *cliente = m_dm->dataSet(QStringLiteral("CDS_Cliente"));
+    if (!cliente->active())
+        reabre(*cliente, clienteEmpresa);
+    order::credito::PainelCredito painel;
+    if (!cliente->isEmpty())
+        painel.ignorarLimiteCreditoMatriz = cliente->fieldByName(QStringLiteral("IGNORAR_LIMITE_CREDITO_MATRIZ")).asInteger();
+    painel.modoRede = order::credito::modoRede(cgcMatriz, painel.ignorarLimiteCreditoMatriz);
+    configuraLimite(painel.modoRede);
+
+    carregaDadosCredito(codigoCliente, painel.modoRede ? clientesRede(*m_dm, cgc, cgcMatriz) : QVariantList{});
+    abreCadastro(codigoCliente, codigoEmpresa);
+    reabre(*m_dm->dataSet(QStringLiteral("CDS_BO")), {{QStringLiteral("codigo_cliente"), codigoCliente}});
+    return painel;
+}
+
 void PerfilCliente::b_ultimasComprasClick()
 {
     m_descricao->clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "order/CreditoPedido.h"
+
 #include <QVariantList>
 #include <QWidget>
 
@@ -57,6 +59,17 @@ public:
     void configuraLimite(bool rede);
     // Blocking history, occurrences and registration data.
     void abreCadastro(double codigoCliente, double codigoEmpresa);
+
+    // The service window's load of its "Perfil" tab (carregaDadosPerfil):
+    // the last purchases (the 10 latest orders, or only the order under
+    // edit, positioned on its first row), the limit figures, the credit
+    // analysis logo, the titles, the limit panel in network mode (a head
+    // office and the customer not ignoring it), the credit data with the
+    // network's customers for the graphs, blocking history, occurrences,
+    // returns and registration data. Returns the panel mode, which the
+    // window applies to its own credit panels.
+    order::credito::PainelCredito carregaPerfilAtendimento(double codigoCliente, double codigoEmpresa, const QString &cgc,
+                                                           const QString &cgcMatriz, double sequencialPedidoEdicao);
 
     // "Listar Todas as Compras": every order of the customer.
     void b_ultimasComprasClick();

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void productWithoutWeightShowsEmptyValues();
     void titleFiltersAndBalanceColour();
     void rendersOffScreenInTheGallery();
+    void serviceTabFollowsTheIgnoreFlag_data();
+    void serviceTabFollowsTheIgnoreFlag();
     void workbenchProfileButtonOpensTheQueueRowsCustomer();
 
 private:
@@ -363,6 +365,44 @@ void TestPerfilCliente::titleFiltersAndBalanceColour()
     QCOMPARE(dados->recordCount(), 1);
     QVERIFY(dados->fieldByName(QStringLiteral("VENCIDO")).asFloat() > 0);
     QVERIFY(!p->lblCpfCnpj()->text().isEmpty());
+    QCOMPARE(m_mensagens, QStringList());
+}
+
+void TestPerfilCliente::serviceTabFollowsTheIgnoreFlag_data()
+{
+    QTest::addColumn<int>("ignorar");
+    QTest::addColumn<QString>("legenda");
+    QTest::addColumn<int>("clientesGraficos");
+    QTest::newRow("network") << 0 << "Limite Crédito - Rede" << 55;
+    QTest::newRow("branch ignoring its head office") << 1 << "Limite Crédito - Cliente" << 1;
+}
+
+// The service window's tab: the customer's IGNORAR_LIMITE_CREDITO_MATRIZ
+// chooses the limit panel and the customers of the graphs.
+void TestPerfilCliente::serviceTabFollowsTheIgnoreFlag()
+{
+    QFETCH(int, ignorar);
+    QFETCH(QString, legenda);
+    QFETCH(int, clientesGraficos);
+    const double filial = scalar(QStringLiteral("SELECT max(codigo_cliente) FROM zenta_fin.cliente WHERE cgc_matriz = '%1' "
+                                                "AND cgc <> cgc_matriz").arg(kRede55))
+                              .toDouble();
+    m_db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET ignorar_limite_credito_matriz = %1 WHERE codigo_cliente = %2")
+                   .arg(ignorar)
+                   .arg(filial));
+    const QString cgc = scalar(QStringLiteral("SELECT cgc FROM zenta_fin.cliente WHERE codigo_cliente = %1").arg(filial)).toString();
+    TDMTelemarketing dm(nullptr);
+    PerfilCliente aba(&dm, false);
+    const order::credito::PainelCredito painel = aba.carregaPerfilAtendimento(filial, empresa(), cgc, kRede55, 0);
+    QCOMPARE(painel.modoRede, ignorar == 0);
+    QCOMPARE(aba.pnlDescricaoLimite()->findChild<QLabel *>(QStringLiteral("lblDescricaoLimite"))->text(), legenda);
+    Query q;
+    q.setSql(QStringLiteral("SELECT COUNT(*) N FROM ZENTA.CLAUSULA_IN WHERE CHAVE = 19"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), clientesGraficos);
+    QVERIFY(dm.dataSet(QStringLiteral("CDS_BO"))->active());
+    QVERIFY(dm.dataSet(QStringLiteral("CDS_logoTipoAnaliseCredito"))->active());
+    QCOMPARE(dm.dataSet(QStringLiteral("CDS_DadosCredito"))->recordCount(), 1);
     QCOMPARE(m_mensagens, QStringList());
 }
 
