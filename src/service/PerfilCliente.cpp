@@ -18,6 +18,7 @@
 #include "platform/ui/GridView.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -408,6 +409,8 @@ void PerfilCliente::montaGraficos(QWidget *pagina)
     m_chartProdutos->setTitle(kTituloProdutos);
     m_chartProdutos->setLegendVisible(false);
     m_chartProdutos->setSeriesName(QStringLiteral("BarSeriesProdutosMaisVendidos"));
+    // the product names whole: the bars make room for them
+    m_chartProdutos->categoryAxis()->setTruncateLabels(false);
 
     m_pnlFaturamento = painelGrafico(m_graficos->addPage(QStringLiteral("TabSheetGraficoFaturamento"),
                                                          QStringLiteral("Faturamento / Mês (R$)")),
