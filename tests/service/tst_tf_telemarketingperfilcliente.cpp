@@ -68,6 +68,8 @@ private Q_SLOTS:
     void serviceTabFollowsTheIgnoreFlag_data();
     void serviceTabFollowsTheIgnoreFlag();
     void workbenchProfileButtonOpensTheQueueRowsCustomer();
+    void keysMoveBetweenDescriptionAndGrid();
+    void cancellingAnOrderAsksFirst();
 
 private:
     // Opens the window on a customer (not shown yet), then shows it off screen.
@@ -461,6 +463,62 @@ void TestPerfilCliente::workbenchProfileButtonOpensTheQueueRowsCustomer()
     QCOMPARE(pedidosAbertos, 1);
     QCOMPARE(m_mensagens, QStringList());
     bancada->close();
+}
+
+void TestPerfilCliente::keysMoveBetweenDescriptionAndGrid()
+{
+    const double cliente = scalar(QStringLiteral("SELECT min(codigo_cliente) FROM zenta_ven.pedido")).toDouble();
+    abre(cliente);
+    // on screen (the offscreen platform), so that the window takes the focus
+    m_janela->hide();
+    m_janela->setAttribute(Qt::WA_DontShowOnScreen, false);
+    m_janela->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_janela.get()));
+    PerfilCliente *p = m_janela->perfil();
+    p->edtDescricao()->setFocus();
+    QTRY_VERIFY(p->edtDescricao()->hasFocus());
+    QTest::keyClick(p->edtDescricao(), Qt::Key_Return);
+    QTRY_VERIFY(p->cxdbUltimasCompras()->hasFocus());
+    p->edtDescricao()->setText(QStringLiteral("ARROZ"));
+    QTest::keyClick(p->cxdbUltimasCompras(), Qt::Key_Escape);
+    QTRY_VERIFY(p->edtDescricao()->hasFocus());
+    QCOMPARE(p->edtDescricao()->selectedText(), QStringLiteral("ARROZ"));
+    QVERIFY(m_janela->isVisible()); // Esc does not close the window
+}
+
+void TestPerfilCliente::cancellingAnOrderAsksFirst()
+{
+    const double pedido = scalar(QStringLiteral("SELECT min(p.sequencial_pedido) FROM zenta_ven.pedido p WHERE p.situacao = 'E' "
+                                                "AND EXISTS (SELECT 1 FROM zenta_ven.item_pedido i WHERE i.sequencial_pedido = p.sequencial_pedido)"))
+                              .toDouble();
+    const double cliente = scalar(QStringLiteral("SELECT codigo_cliente FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(pedido)).toDouble();
+    abre(cliente);
+    m_janela->perfil()->b_ultimasCompras()->click();
+    QVERIFY(m_janela->getCDS_UltimasCompras()->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido));
+
+    QStringList perguntas;
+    QMessageBox::StandardButton resposta = QMessageBox::No;
+    platform::ui::setMessageHandler([&](const platform::ui::MessageRequest &r) {
+        perguntas << r.text;
+        return resposta;
+    });
+    QStringList mostrados;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        mostrados << QString::fromLatin1(janela->metaObject()->className());
+        janela->close();
+    });
+    m_janela->btnCancelarPedidosClick();
+    QCOMPARE(perguntas, QStringList{QStringLiteral("Deseja cancelar o pedido selecionado ?")});
+    QCOMPARE(mostrados, QStringList());
+
+    // Yes: the cancellation dialog of that order, closed here without cancelling
+    resposta = QMessageBox::Yes;
+    m_janela->btnCancelarPedidosClick();
+    platform::ui::setModalObserver({});
+    QCOMPARE(mostrados, QStringList{QStringLiteral("TF_TelemarketingPedidoCancelamento")});
+    QVERIFY(m_janela->getCDS_UltimasCompras()->active());
+    QCOMPARE(scalar(QStringLiteral("SELECT situacao FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(pedido)).toString(),
+             QStringLiteral("E"));
 }
 
 QTEST_MAIN(TestPerfilCliente)
