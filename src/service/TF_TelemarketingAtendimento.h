@@ -1,0 +1,130 @@
+#pragma once
+
+#include "framework/TCF_Global_Form7.h"
+#include "order/TDMTelemarketing.h"
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TF_Telemarketing;
+class TF_TelemarketingTelefoneEntidade;
+
+namespace platform::data {
+class ClientDataSet;
+}
+
+// The service window: one customer served in one call. It shows the
+// customer, the order header with its selectors, the catalogue and the order
+// summary, runs the call clock from the moment the call row was written, and
+// ends the call through the end-of-call check. It owns the data module of
+// the call (TDMTelemarketing) and answers its dataset events.
+//
+// The workbench creates it for the call of its service context, gives it its
+// state (setQueryState) and shows it modally.
+class TF_TelemarketingAtendimento : public TCF_Global_Form7, public TelemarketingServiceEvents
+{
+    Q_OBJECT
+public:
+    explicit TF_TelemarketingAtendimento(TF_Telemarketing &workbench);
+    ~TF_TelemarketingAtendimento() override;
+
+    // "Insert" for a new order taken during the call (order key 0), "Edit"
+    // for an existing order reopened for alteration.
+    void setQueryState(const QString &vQueryState, double vSequencialPedidoEdicao);
+    // (Re)opens the order and the customer datasets of the data module.
+    void abreQuerys();
+
+    // ---- the order header
+    void inicializaPedido();
+    void carregaConsultaPrecos();
+    void carregaCampanhas();
+    void carregaEspeciesCobranca();
+    void carregaModalidadeFrete();
+    void exibeSituacaoPagamento();
+    // Writes the header of a new order before its first item.
+    void gravaCabecalhoPedido();
+    // Whether the order row exists in the database.
+    bool pedidoGravado(double sequencialPedido);
+
+    // The end-of-call check: true when the call may end (and has been ended).
+    // Replaceable, so that the order finalisation can take it over.
+    std::function<bool(TF_TelemarketingAtendimento &)> encerraAtendimento;
+    // What the end-of-call check does with a call whose order has items
+    // (validation and closing of the order); none yet: such a call cannot end.
+    std::function<bool(TF_TelemarketingAtendimento &)> finalizaPedidoComItens;
+
+    TDMTelemarketing *DMTelemarketing() const { return m_dm; }
+    TF_Telemarketing &workbench() const { return m_workbench; }
+
+    // public state the other parts of the order read
+    bool permissao_cadastro = false;
+    bool vExibirQtdeNegociadaMixProduto = false;
+    bool vQtdeNegociadaPorItem = false;
+    double sequencial_pedido = 0;
+
+    // state of the call, for the parts of the order and for tests
+    double codigoEmpresa() const;
+    double codigoCliente() const;
+    bool atendimentoFinalizado() const { return m_atendimentoFinalizado; }
+    bool permiteLiberarPrecoVenda() const { return m_permiteLiberarPrecoVenda; }
+    QString textoRelogio() const;
+
+    // ---- dataset events of the data module
+    void CDS_PedidoAfterInsert(platform::data::DataSet &ds) override;
+    void CDS_PedidoBeforePost(platform::data::DataSet &ds) override;
+
+protected:
+    void FormShow(QObject *Sender) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    TF_Telemarketing &m_workbench;
+    TDMTelemarketing *m_dm = nullptr;
+    double m_sequencialPedidoEdicao = 0;
+    bool m_atendimentoFinalizado = false;
+    bool m_permiteResize = true;
+    bool m_permiteLiberarPrecoVenda = false;
+    bool m_pedidoAtendimento = false;
+
+    void FormCreate();
+    void montaBarraFerramentas();
+    void ajustaBarraFerramentas();
+    void posicionaFocoCabecalho();
+    void lePermissoes();
+    void Timer1Timer();
+    void B_FinalizarClick();
+    void B_RegistrarClick();
+    void Label4Click();
+    void Label5Click();
+    void btnSituacaoPagamentoClick();
+    void PageControl1Change();
+    bool FormCloseQuery();
+    bool encerraAtendimentoPadrao();
+    bool confirmaFimAtendimento();
+
+    // header selectors
+    void agenteSelecionado();
+    void categoriaSelecionada(bool saindo);
+    void tabelaSaida();
+    void tabelaSelecionada();
+    void condicaoSelecionada();
+    void campanhaSelecionada();
+    void modalidadeSelecionada();
+    void cobrarFreteClicado();
+    void localEntregaClicado(bool outro);
+    void mostraAvisoTabela(const QString &texto);
+    void selecionaCondicaoPadrao();
+    bool tabelaBloqueada();
+    void setValorPedido(const char *campo, const QVariant &valor);
+    double chaveDe(QWidget *seletor) const;
+
+    platform::data::ClientDataSet *cds(const char *nome) const;
+};
+
+// Registers the service window with the workbench: the start of a call
+// ("Insert") and the alteration of an order from "Minhas Vendas" ("Edit").
+void registraJanelaAtendimento();

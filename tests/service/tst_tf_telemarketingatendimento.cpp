@@ -1,0 +1,364 @@
+// The service window on a fresh copy of the demo company: the call it opens
+// for (the workbench's service context), the order header it prepares, the
+// tool bar, the call clock and how the call ends.
+
+#include "TestDatabase.h"
+
+#include "host/TelemarketingExports.h"
+#include "order/TDMTelemarketing.h"
+#include "platform/Clock.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LookupComboBox.h"
+#include "service/TF_TelemarketingAtendimento.h"
+#include "service/TF_TelemarketingFinalizar.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+using namespace platform::data;
+using platform::ui::LookupComboBox;
+using testsupport::TestDatabase;
+
+namespace {
+
+constexpr double kCliente = 10054; // demo customer of agent 3, tables 11 (default) and 13
+constexpr double kAgente = 3;
+const QDateTime kAgora(QDate(2026, 12, 16), QTime(10, 0));
+
+} // namespace
+
+class TestServiceWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newOrderHeaderIsPreparedForTheCall();
+    void clockCountsFromTheCallRow();
+    void toolBarFollowsTheTabAndTheCutSetting_data();
+    void toolBarFollowsTheTabAndTheCutSetting();
+    void editStateDisablesTheOccurrenceButton();
+    void closingWithoutItemsAsksAndEndsTheCall_data();
+    void closingWithoutItemsAsksAndEndsTheCall();
+    void headerWrittenWithItsDefaultsAndRules();
+    void blockedTableIsRefusedAndThePreviousOneRestored();
+    void freightModalityDecidesWhetherTheCustomerPays();
+    void customerWithoutAgentPreparesNothing();
+    void registrationPermissionFromTheEntitySetup();
+
+private:
+    void abre(const QString &estado = QStringLiteral("Insert"), double pedido = 0);
+    template <class T> T *componente(const char *nome) const
+    {
+        T *w = m_janela->findChild<T *>(QLatin1String(nome));
+        if (!w)
+            qFatal("componente %s não encontrado", nome);
+        return w;
+    }
+    ClientDataSet *pedido() const { return m_janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido")); }
+    QStringList botoesVisiveis() const;
+    bool acaoVisivel(const char *nome) const
+    {
+        QToolBar *tb = m_janela->ToolBar1();
+        for (QAction *a : tb->actions()) {
+            if (tb->widgetForAction(a) && tb->widgetForAction(a)->objectName() == QLatin1String(nome))
+                return a->isVisible();
+        }
+        return false;
+    }
+    QVariant scalar(const QString &sql) const { return m_db->scalar(sql); }
+
+    std::unique_ptr<TestDatabase> m_db;
+    QPointer<TF_Telemarketing> m_workbench;
+    QPointer<TF_TelemarketingAtendimento> m_janela;
+    QStringList m_mensagens;
+    QMessageBox::StandardButton m_resposta = QMessageBox::Yes;
+    double m_atendimento = 0;
+};
+
+void TestServiceWindow::init()
+{
+    m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
+    platform::Clock::pin(kAgora);
+    m_db->pinServerClock(kAgora);
+    const auto login = m_db->createLogin();
+    const QByteArray parametros = m_db->hostParameters(login).toLocal8Bit();
+    DBSyncXE(nullptr, nullptr, parametros.constData());
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    m_mensagens.clear();
+    m_resposta = QMessageBox::Yes;
+    platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &r) {
+        m_mensagens << r.text;
+        return r.buttons.testFlag(QMessageBox::Yes) ? m_resposta : QMessageBox::Ok;
+    });
+    // the call row the workbench wrote a minute and five seconds ago
+    m_atendimento = 900001;
+    m_db->exec(QStringLiteral("INSERT INTO zenta_crm.atendimento_callcenter (id_atendimento_callcenter, codigo_empresa,"
+                              " codigo_cliente, id_agente_vendas, inicio_atendimento)"
+                              " VALUES (%1, 1, %2, %3, '2026-12-16 09:58:55')")
+                   .arg(m_atendimento)
+                   .arg(kCliente)
+                   .arg(kAgente));
+    m_workbench = new TF_Telemarketing();
+    m_workbench->codigo_cliente = kCliente;
+    m_workbench->codigoRepresentante = kAgente;
+    m_workbench->id_atendimento_callcenter = m_atendimento;
+    m_workbench->inicio_atendimento = QDateTime(kAgora.date(), QTime(9, 58, 55));
+}
+
+void TestServiceWindow::cleanup()
+{
+    if (m_janela) {
+        m_janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+        delete m_janela;
+    }
+    delete m_workbench;
+    LibExit();
+    platform::ui::setMessageHandler({});
+    platform::Clock::unpin();
+    m_db.reset();
+}
+
+void TestServiceWindow::abre(const QString &estado, double pedido)
+{
+    m_janela = new TF_TelemarketingAtendimento(*m_workbench);
+    m_janela->setQueryState(estado, pedido);
+    m_janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_janela));
+}
+
+QStringList TestServiceWindow::botoesVisiveis() const
+{
+    QStringList nomes;
+    QToolBar *tb = m_janela->ToolBar1();
+    for (QAction *a : tb->actions()) {
+        QWidget *w = tb->widgetForAction(a);
+        if (a->isVisible() && w && qobject_cast<QAbstractButton *>(w))
+            nomes << w->objectName();
+    }
+    return nomes;
+}
+
+// ---------------------------------------------------------------------------
+
+void TestServiceWindow::newOrderHeaderIsPreparedForTheCall()
+{
+    abre();
+    QCOMPARE(componente<LookupComboBox>("DBLookupComboBoxSelecionaAgente")->keyValue().toDouble(), kAgente);
+    // the customer's default table comes first, and it is released
+    QCOMPARE(componente<LookupComboBox>("DBLookupTabelaPreco")->keyValue().toDouble(), 11.0);
+    QVERIFY(!componente<LookupComboBox>("DBLookupComboBox1")->currentText().isEmpty());
+    QCOMPARE(componente<LookupComboBox>("DBLookupComboBox3")->keyValue().toDouble(), 1.0);
+
+    // a new order row in the cache, with the call's defaults, not yet written
+    ClientDataSet *p = pedido();
+    QCOMPARE(p->state(), DataSetState::Insert);
+    const double chave = p->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    QVERIFY(chave > 0);
+    QCOMPARE(m_janela->DMTelemarketing()->sequencialPedidoAtendimento(), chave);
+    QCOMPARE(p->fieldByName(QStringLiteral("NUMERO_PEDIDO")).asString(), QString::number(chave, 'f', 0));
+    QCOMPARE(p->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat(), kCliente);
+    QCOMPARE(p->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat(), kAgente);
+    QCOMPARE(p->fieldByName(QStringLiteral("SITUACAO")).asString(), QStringLiteral("A"));
+    QCOMPARE(p->fieldByName(QStringLiteral("ORIGEM")).asString(), QStringLiteral("T"));
+    QCOMPARE(p->fieldByName(QStringLiteral("MERCADO")).asString(), QStringLiteral("I"));
+    QCOMPARE(p->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate(), kAgora.date());
+    QCOMPARE(p->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat(), 11.0);
+    QCOMPARE(p->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat(), 1.0);
+    QCOMPARE(p->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asFloat(), 1.0);
+    QVERIFY(!m_janela->pedidoGravado(chave));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave)).toInt(), 0);
+    // the customer's line
+    QCOMPARE(componente<QLabel>("DBTextCodigoCliente")->text(), QStringLiteral("10054"));
+}
+
+void TestServiceWindow::clockCountsFromTheCallRow()
+{
+    abre();
+    QCOMPARE(m_janela->textoRelogio(), QStringLiteral("00:01:05"));
+    // the server clock of the module's own session moves on
+    Query relogio;
+    relogio.setSql(QStringLiteral("SELECT set_config('erp.pinned_sysdate', '2026-12-16 11:01:00', false) FROM DUAL"));
+    relogio.open();
+    QTRY_COMPARE_WITH_TIMEOUT(m_janela->textoRelogio(), QStringLiteral("01:02:05"), 3000);
+}
+
+void TestServiceWindow::toolBarFollowsTheTabAndTheCutSetting_data()
+{
+    QTest::addColumn<int>("corte");
+    QTest::addColumn<QStringList>("atendimento");
+    QTest::addColumn<QStringList>("resumo");
+    const QStringList soRegistrar = {"B_Registrar"};
+    QTest::newRow("corte automático") << 1 << QStringList{"B_Registrar", "B_Cortes", "btnUltimasCompras"} << soRegistrar;
+    QTest::newRow("sem corte automático") << 0 << QStringList{"B_Registrar", "btnUltimasCompras"} << soRegistrar;
+}
+
+void TestServiceWindow::toolBarFollowsTheTabAndTheCutSetting()
+{
+    QFETCH(int, corte);
+    QFETCH(QStringList, atendimento);
+    QFETCH(QStringList, resumo);
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET corte_automatico_pedido = %1 WHERE codigo_empresa = 1").arg(corte));
+    abre();
+    auto semSair = [this] {
+        QStringList b = botoesVisiveis();
+        b.removeAll(QStringLiteral("B_Sair"));
+        return b;
+    };
+    QCOMPARE(semSair(), atendimento);
+    auto *paginas = componente<platform::ui::PageControl>("PageControl1");
+    paginas->setCurrentWidget(componente<QWidget>("tabResumoPedido"));
+    QCOMPARE(semSair(), resumo);
+    QVERIFY(acaoVisivel("pnlBtnFinalizar"));
+    paginas->setCurrentWidget(componente<QWidget>("tabAtendimento"));
+    QCOMPARE(semSair(), atendimento);
+}
+
+void TestServiceWindow::editStateDisablesTheOccurrenceButton()
+{
+    m_workbench->empresa_selecionada = 1;
+    abre(QStringLiteral("Edit"), 1431);
+    QCOMPARE(m_mensagens, QStringList());
+    QCOMPARE(pedido()->state(), DataSetState::Edit);
+    QCOMPARE(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(), 1431.0);
+    auto *paginas = componente<platform::ui::PageControl>("PageControl1");
+    for (const char *aba : {"tabAtendimento", "tabResumoPedido"}) {
+        paginas->setCurrentWidget(componente<QWidget>(aba));
+        QVERIFY(acaoVisivel("B_Registrar"));
+        QVERIFY(!componente<QWidget>("B_Registrar")->isEnabled());
+    }
+    // the selectors of an order being altered stay as the order has them
+    QVERIFY(!componente<LookupComboBox>("DBLookupComboBoxSelecionaAgente")->isEnabled());
+}
+
+void TestServiceWindow::closingWithoutItemsAsksAndEndsTheCall_data()
+{
+    QTest::addColumn<bool>("confirma");
+    QTest::newRow("confirmado") << true;
+    QTest::newRow("recusado") << false;
+}
+
+void TestServiceWindow::closingWithoutItemsAsksAndEndsTheCall()
+{
+    QFETCH(bool, confirma);
+    abre();
+    const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    m_resposta = confirma ? QMessageBox::Yes : QMessageBox::No;
+    // the outcome of the call: a non-sale occurrence without a schedule
+    int dialogos = 0;
+    platform::ui::setModalObserver([&dialogos](QWidget *w) {
+        auto *ocorrencia = qobject_cast<TF_TelemarketingFinalizar *>(w);
+        if (!ocorrencia) {
+            w->close();
+            return;
+        }
+        ++dialogos;
+        auto *tipo = static_cast<LookupComboBox *>(ocorrencia->DBLookupComboBox1());
+        tipo->setKeyValue(9); // "Cliente Encerrou as Atividades"
+        emit tipo->closeUp();
+        ocorrencia->B_OK()->click();
+        if (ocorrencia->isVisible())
+            ocorrencia->reject();
+    });
+    m_janela->close(); // the title bar's close
+    platform::ui::setModalObserver({});
+    QCOMPARE(dialogos, confirma ? 1 : 0);
+
+    QVERIFY(m_mensagens.contains(QStringLiteral(
+        "Atenção! Não foram informados itens para o atendimento. Confirma o encerramento do atendimento?")));
+    QCOMPARE(m_janela->isVisible(), !confirma);
+    const QVariant fim = scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
+                                               " WHERE id_atendimento_callcenter = %1").arg(m_atendimento));
+    QCOMPARE(fim.isNull(), !confirma);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave)).toInt(), 0);
+    if (confirma)
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM zenta_crm.historico_ocorrencia WHERE id_atendimento_callcenter = %1"
+                                       " AND id_tipo_ocorrencia = 9").arg(m_atendimento)).toInt(), 1);
+    else
+        QCOMPARE(pedido()->state(), DataSetState::Insert); // a refused close keeps the order as it was
+}
+
+// The header written before the first item: its rules run and the row
+// reaches the database with the call's defaults.
+void TestServiceWindow::headerWrittenWithItsDefaultsAndRules()
+{
+    abre();
+    const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    m_janela->gravaCabecalhoPedido();
+    QVERIFY(m_janela->pedidoGravado(chave));
+    QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente || '/' || origem || '/' || situacao || '/' || usuario_digitacao"
+                                   " IS NOT NULL FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave))
+                 .toBool(),
+             true);
+    QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave))
+                 .toString(),
+             QStringLiteral("S/N"));
+    QCOMPARE(pedido()->state(), DataSetState::Edit); // back in edit for the next changes
+
+    // a payment condition without instalments stops the post
+    m_db->exec(QStringLiteral("DELETE FROM zenta_ven.parcela_condicao WHERE sequencial_condicao_pagamento = %1")
+                   .arg(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat()));
+    pedido()->fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("depois"));
+    QVERIFY_THROWS_EXCEPTION(Abort, pedido()->post());
+    QVERIFY(m_mensagens.contains(QStringLiteral("Esta Condição de Pagamento não possui parcelas cadastradas !")));
+}
+
+void TestServiceWindow::blockedTableIsRefusedAndThePreviousOneRestored()
+{
+    m_db->exec(QStringLiteral("INSERT INTO zenta_ven.ocorrencia_tabela_preco (id_ocorrencia_tabela_preco, sequencial_tabela_preco,"
+                              " data, situacao) VALUES (990001, 13, '2026-12-01', 'B')"));
+    abre();
+    auto *tabela = componente<LookupComboBox>("DBLookupTabelaPreco");
+    QCOMPARE(tabela->keyValue().toDouble(), 11.0);
+    tabela->setKeyValue(13);
+    emit tabela->closeUp();
+    QCOMPARE(tabela->keyValue().toDouble(), 11.0);
+    QVERIFY(m_mensagens.last().startsWith(
+        QStringLiteral("Não é possível realizar esta operação com uma Tabela Bloqueada! Tabela de Preço (")));
+}
+
+void TestServiceWindow::freightModalityDecidesWhetherTheCustomerPays()
+{
+    abre();
+    auto *modalidade = componente<LookupComboBox>("dblkModalidadeFrete");
+    auto *cobrar = componente<QCheckBox>("chkCobrarFrete");
+    for (const auto &[codigo, permite] : {std::pair{0, true}, std::pair{3, true}, std::pair{1, false}, std::pair{9, false}}) {
+        pedido()->fieldByName(QStringLiteral("VALOR_FRETE")).setAsFloat(25);
+        pedido()->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).setAsFloat(1);
+        pedido()->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).setAsFloat(codigo); // the choice
+        emit modalidade->closeUp();
+        QCOMPARE(cobrar->isEnabled(), permite);
+        if (!permite) {
+            QCOMPARE(pedido()->fieldByName(QStringLiteral("VALOR_FRETE")).asFloat(), 0.0);
+            QCOMPARE(pedido()->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asFloat(), 0.0);
+        }
+    }
+}
+
+void TestServiceWindow::customerWithoutAgentPreparesNothing()
+{
+    m_db->exec(QStringLiteral("DELETE FROM zenta_fin.cliente_representante WHERE codigo_cliente = %1").arg(kCliente));
+    abre();
+    QVERIFY(m_mensagens.contains(QStringLiteral("O usuário que está operando o Sistema necessita ser um Agente de Vendas! ")));
+    QVERIFY(!pedido()->active() || pedido()->isEmpty());
+}
+
+void TestServiceWindow::registrationPermissionFromTheEntitySetup()
+{
+    abre();
+    QVERIFY(!m_janela->permissao_cadastro); // the new login has no setup row
+}
+
+QTEST_MAIN(TestServiceWindow)
+#include "tst_tf_telemarketingatendimento.moc"
