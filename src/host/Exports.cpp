@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/ui/Dialogs.h"
+#include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
 
 #include <QApplication>
@@ -86,6 +87,8 @@ void Ex_F_Telemarketing(void *, bool modal)
         // A connection the server dropped since is opened again.
         if (!DBXConnection().isOpen() && !DBXConnection().reconnectIfLost())
             throw std::runtime_error("DBSyncXE não foi chamado: não há conexão com o banco de dados.");
+        // the workbench starts calls and alters orders in the service window
+        registraJanelaAtendimento();
         if (modal) {
             // The window lives for this call only.
             std::unique_ptr<TF_Telemarketing> window(new TF_Telemarketing());

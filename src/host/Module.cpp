@@ -2,7 +2,6 @@
 
 #include "connection/TGlobal_Library.h"
 #include "platform/LocaleFormats.h"
-#include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
 
 #include <QApplication>
@@ -58,8 +57,6 @@ void ensureLoaded()
     // The library object belongs to the application object; LibExit frees it.
     new TGlobal_Library(QCoreApplication::instance());
     platform::LocaleFormats::setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
-    // the workbench starts calls and alters orders in the service window
-    registraJanelaAtendimento();
     g_loaded = true;
 }
 
