@@ -52,6 +52,8 @@ private Q_SLOTS:
     void closingWithoutItemsAsksAndEndsTheCall_data();
     void closingWithoutItemsAsksAndEndsTheCall();
     void headerWrittenWithItsDefaultsAndRules();
+    void registryLeavesOutPersonsExemptAndSomeStates_data();
+    void registryLeavesOutPersonsExemptAndSomeStates();
     void blockedTableIsRefusedAndThePreviousOneRestored();
     void freightModalityDecidesWhetherTheCustomerPays();
     void customerWithoutAgentPreparesNothing();
@@ -312,6 +314,45 @@ void TestServiceWindow::headerWrittenWithItsDefaultsAndRules()
     pedido()->fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("depois"));
     QVERIFY_THROWS_EXCEPTION(Abort, pedido()->post());
     QVERIFY(m_mensagens.contains(QStringLiteral("Esta Condição de Pagamento não possui parcelas cadastradas !")));
+}
+
+void TestServiceWindow::registryLeavesOutPersonsExemptAndSomeStates_data()
+{
+    QTest::addColumn<QString>("tipoPessoa");
+    QTest::addColumn<QString>("inscricao");
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<int>("consultas");
+    QTest::newRow("empresa de SP: consultada") << "J" << "123456789" << "SP" << 1;
+    QTest::newRow("pessoa física") << "F" << "123456789" << "SP" << 0;
+    QTest::newRow("isento") << "J" << "ISENTO" << "SP" << 0;
+    for (const char *uf : {"GO", "DF", "RS", "PE", "RO"})
+        QTest::newRow(uf) << "J" << "123456789" << uf << 0;
+}
+
+// With the registry check on, the header asks the registry window for a
+// company's registration (closed here at once) and leaves the others out;
+// the header is written either way.
+void TestServiceWindow::registryLeavesOutPersonsExemptAndSomeStates()
+{
+    QFETCH(QString, tipoPessoa);
+    QFETCH(QString, inscricao);
+    QFETCH(QString, uf);
+    QFETCH(int, consultas);
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET consulta_sintegra = 1 WHERE codigo_empresa = 1;"
+                              "UPDATE zenta_fin.cliente SET tipo_pessoa = '%1', inscricao_estadual = '%2', uf = '%3'"
+                              " WHERE codigo_cliente = %4")
+                   .arg(tipoPessoa, inscricao, uf)
+                   .arg(kCliente));
+    abre();
+    int janelas = 0;
+    platform::ui::setModalObserver([&janelas](QWidget *w) {
+        ++janelas;
+        w->close();
+    });
+    m_janela->gravaCabecalhoPedido();
+    platform::ui::setModalObserver({});
+    QCOMPARE(janelas, consultas);
+    QVERIFY(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
 }
 
 void TestServiceWindow::blockedTableIsRefusedAndThePreviousOneRestored()
