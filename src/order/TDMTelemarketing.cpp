@@ -659,6 +659,16 @@ double TDMTelemarketing::buscaEspecieCobrancaPadrao(double sequencialCondicaoPag
     return especie;
 }
 
+void TDMTelemarketing::reabre(DataSet &ds, const QList<QPair<QString, QVariant>> &valores)
+{
+    ds.close();
+    if (auto *q = qobject_cast<Query *>(&ds))
+        bindPresent(q->params(), valores);
+    else
+        bindPresent(static_cast<ClientDataSet &>(ds).params(), valores);
+    ds.open();
+}
+
 void TDMTelemarketing::DataModuleDestroy()
 {
     Query q;

@@ -97,6 +97,11 @@ public:
     double buscaEspecieCobrancaPadrao(double sequencialCondicaoPagamento, double codigoCategoria,
                                       double codigoCliente, double codigoEmpresa);
 
+    // Closes a dataset of the module, binds the named parameters its
+    // statement has (names without regard to case; others are left alone)
+    // and opens it again.
+    static void reabre(platform::data::DataSet &ds, const QList<QPair<QString, QVariant>> &valores);
+
     // Empties the connection's working item list.
     void DataModuleDestroy();
 

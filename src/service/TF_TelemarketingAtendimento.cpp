@@ -45,6 +45,12 @@ void aviso(QWidget *parent, const QString &texto)
     platform::ui::showMessage({.text = texto, .title = kAviso, .icon = MessageIcon::Warning}, parent);
 }
 
+// The row is being inserted or edited.
+bool emEdicao(const DataSet &ds)
+{
+    return ds.state() == DataSetState::Insert || ds.state() == DataSetState::Edit;
+}
+
 bool mesmoValor(double a, double b)
 {
     return qFuzzyCompare(a + 1.0, b + 1.0);
@@ -433,22 +439,11 @@ void TF_TelemarketingAtendimento::abreQuerys()
         m_dm->setSequencialPedidoAtendimento(chave);
     }
     ClientDataSet *pedido = cds("CDS_Pedido");
-    const bool editando = pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit;
+    const bool editando = emEdicao(*pedido);
     if (!editando)
         m_dm->abrePedido(cliente, empresa);
 
-    auto reabre = [](DataSet *ds, const QList<QPair<QString, QVariant>> &valores) {
-        ds->close();
-        Params &params = qobject_cast<Query *>(ds) ? static_cast<Query *>(ds)->params()
-                                                   : static_cast<ClientDataSet *>(ds)->params();
-        for (const auto &[nome, valor] : valores) {
-            for (Param &p : params) {
-                if (p.name().compare(nome, Qt::CaseInsensitive) == 0)
-                    p.setValue(valor);
-            }
-        }
-        ds->open();
-    };
+    auto reabre = [](DataSet *ds, const QList<QPair<QString, QVariant>> &valores) { TDMTelemarketing::reabre(*ds, valores); };
     reabre(m_dm->query(QStringLiteral("Q_UltimoPedido")),
            {{QStringLiteral("CODIGO_EMPRESA"), empresa}, {QStringLiteral("CODIGO_CLIENTE"), cliente}});
     reabre(m_dm->query(QStringLiteral("Q_ParametrosVendas")), {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
@@ -718,7 +713,7 @@ bool TF_TelemarketingAtendimento::encerraAtendimentoPadrao()
 
         // the order never reached the database: drop the cached row
         ClientDataSet *pedido = cds("CDS_Pedido");
-        if (pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit)
+        if (emEdicao(*pedido))
             pedido->cancel();
         pedido->cancelUpdates();
         sequencial_pedido = 0;
@@ -742,7 +737,7 @@ double TF_TelemarketingAtendimento::chaveDe(QWidget *seletor) const
 void TF_TelemarketingAtendimento::setValorPedido(const char *campo, const QVariant &valor)
 {
     ClientDataSet *pedido = cds("CDS_Pedido");
-    if (pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit)
+    if (emEdicao(*pedido))
         pedido->fieldByName(QLatin1String(campo)).setValue(valor);
 }
 
@@ -916,7 +911,7 @@ void TF_TelemarketingAtendimento::inicializaPedido()
         d->ultimaCampanhaSelecionada = chaveDe(ui.DBLkC_CampanhaFIFO);
     } catch (...) {
         // 11. a failure leaves no half-made order row
-        if (pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit)
+        if (emEdicao(*pedido))
             pedido->cancel();
         throw;
     }
@@ -1298,7 +1293,7 @@ void TF_TelemarketingAtendimento::carregaConsultaPrecos()
 void TF_TelemarketingAtendimento::gravaCabecalhoPedido()
 {
     ClientDataSet *pedido = cds("CDS_Pedido");
-    if (pedido->state() != DataSetState::Insert && pedido->state() != DataSetState::Edit)
+    if (!emEdicao(*pedido))
         pedido->edit();
     if (vExibirQtdeNegociadaMixProduto) {
         pedido->fieldByName(QStringLiteral("FECHADO")).setAsFloat(0);
@@ -1338,7 +1333,7 @@ void TF_TelemarketingAtendimento::categoriaSelecionada(bool saindo)
     if (d->ui.DBLookupComboBox3->currentText().isEmpty())
         return;
     ClientDataSet *pedido = cds("CDS_Pedido");
-    const bool editando = pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit;
+    const bool editando = emEdicao(*pedido);
     if (editando && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat() != categoria)
         pedido->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setAsFloat(categoria);
     setValorPedido("PED_DESCRICAO_CATEGORIA", d->ui.DBLookupComboBox3->currentText());
@@ -1410,7 +1405,7 @@ void TF_TelemarketingAtendimento::selecionaCondicaoPadrao()
     }
     ClientDataSet *pedido = cds("CDS_Pedido");
     const double condicao = chaveDe(d->ui.DBLookupComboBox1);
-    if ((pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit)
+    if (emEdicao(*pedido)
         && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat() != condicao) {
         pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(condicao);
         pedido->fieldByName(QStringLiteral("PED_DESCRICAO_COND_PGTO")).setAsString(d->ui.DBLookupComboBox1->currentText());
@@ -1438,7 +1433,7 @@ void TF_TelemarketingAtendimento::tabelaSelecionada()
         carregaCampanhas();
         carregaConsultaPrecos();
         ClientDataSet *pedido = cds("CDS_Pedido");
-        if ((pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit)
+        if (emEdicao(*pedido)
             && pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat() != tabela)
             pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).setAsFloat(tabela);
         setValorPedido("PED_DESCRICAO_TABELA_PRECO", d->ui.DBLookupTabelaPreco->currentText());
@@ -1458,7 +1453,7 @@ void TF_TelemarketingAtendimento::condicaoSelecionada()
         carregaCampanhas();
         carregaConsultaPrecos();
         ClientDataSet *pedido = cds("CDS_Pedido");
-        if ((pedido->state() == DataSetState::Insert || pedido->state() == DataSetState::Edit)
+        if (emEdicao(*pedido)
             && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat() != condicao) {
             pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(condicao);
             pedido->fieldByName(QStringLiteral("PED_DESCRICAO_COND_PGTO")).setAsString(d->ui.DBLookupComboBox1->currentText());
@@ -1501,7 +1496,7 @@ void TF_TelemarketingAtendimento::localEntregaClicado(bool outro)
     ui.DBLookupComboBox2->setEnabled(false);
     ClientDataSet *pedido = cds("CDS_Pedido");
     if (pedido->active() && !pedido->isEmpty()) {
-        if (pedido->state() != DataSetState::Insert && pedido->state() != DataSetState::Edit)
+        if (!emEdicao(*pedido))
             pedido->edit();
         pedido->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).clear();
     }
