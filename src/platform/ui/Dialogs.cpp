@@ -69,6 +69,8 @@ QMessageBox::StandardButton showMessage(const MessageRequest &request, QWidget *
                     request.text, request.buttons, parent);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
+    if (request.stayOnTop)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

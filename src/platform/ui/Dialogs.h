@@ -21,6 +21,7 @@ struct MessageRequest
     MessageIcon icon = MessageIcon::None;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool stayOnTop = false; // above every other window, the module's or not
 };
 
 // Shows a message box and returns the button the operator pressed (Escape or
