@@ -387,8 +387,11 @@ void TDMTelemarketing::declarePricing()
     };
     for (int faixa = 1; faixa <= 6; ++faixa)
         catalogo.insert(QStringLiteral("PRECO_FAIXA%1").arg(faixa), QStringLiteral(",0.0000"));
+    // the operator's quantities and prices (and the cuts reclaimed into it)
+    // are kept in the list only
     add({.name = QStringLiteral("ConsultaPrecos"),
          .sql = order::sql::Q_ConsultaPrecos,
+         .readOnly = false,
          .displayFormats = catalogo,
          .sourcePrefix = QStringLiteral("DTS_"),
          .afterOpen = [this](DataSet &ds) {
@@ -450,6 +453,13 @@ void TDMTelemarketing::declareCustomer()
     };
     cds->AfterPost = [](DataSet &ds) { static_cast<ClientDataSet &>(ds).applyUpdates(-1); };
     cds->AfterDelete = [](DataSet &ds) { static_cast<ClientDataSet &>(ds).applyUpdates(-1); };
+
+    // the invoiced sales of one product of the catalogue
+    add({.name = QStringLiteral("UltimasComprasProduto"),
+         .sql = order::sql::Q_UltimasComprasProduto,
+         .displayFormats = {{QStringLiteral("Total"), QStringLiteral("#,###,###,##0.00")},
+                            {QStringLiteral("VALOR"), QStringLiteral("#,###,###,##0.00")},
+                            {QStringLiteral("PESO_EXIBICAO"), QStringLiteral("#,###0.000")}}});
 }
 
 // The customer profile: credit data, titles, network, blocking history,
