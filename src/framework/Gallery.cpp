@@ -23,6 +23,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
 #include "service/CustomerGallery.h"
+#include "service/CutsAndNetworkGallery.h"
 #include "service/ProfileGallery.h"
 
 #include <QApplication>
@@ -735,6 +736,7 @@ void renderDataGallery(const QString &dir)
     }
 
     renderCustomerGallery(dir);
+    renderCutsAndNetworkGallery(dir);
     renderOrderQueryGallery(dir);
     renderSchedulingGallery(dir);
     renderProfileGallery(dir);

@@ -40,7 +40,7 @@ struct Coluna
     int largura;
 };
 const Coluna kColunas[] = {
-    {"SELECIONADO", "", 30},
+    {"SELECIONADO", "...", 30},
     {"CODIGO_CLIENTE", "Código", 60},
     {"CGC", "CNPJ", 120},
     {"NOME_FANTAZIA", "Fantasia", 200},

@@ -113,6 +113,13 @@ struct TF_TelemarketingListaCortesProdutos::Private
     platform::ui::SpeedButton *btnRecuperar = nullptr;
     platform::ui::SpeedButton *btnDescartar = nullptr;
     QList<double> recuperados;
+    // catalogue rows as they were before this reclaim added to them
+    struct LinhaCatalogo
+    {
+        Bookmark linha;
+        QVariant quantidade, valorUnitario, valorTotal;
+    };
+    QList<LinhaCatalogo> antes;
 };
 
 TF_TelemarketingListaCortesProdutos::TF_TelemarketingListaCortesProdutos(double codigoCliente, const Pedido &pedido,
@@ -299,20 +306,41 @@ bool TF_TelemarketingListaCortesProdutos::adicionaAoCatalogo(int linha)
 
     Field &quantidade = catalogo->fieldByName(QStringLiteral("QUANTIDADE"));
     Field &valorUnitario = catalogo->fieldByName(QStringLiteral("VALOR_UNITARIO"));
+    Field &valorTotal = catalogo->fieldByName(QStringLiteral("VALOR_TOTAL"));
+    d->antes.append({catalogo->bookmark(), quantidade.value(), valorUnitario.value(), valorTotal.value()});
     catalogo->edit();
     try {
         const Decimal total = Decimal::fromVariant(quantidade.value()) + Decimal::fromVariant(corte);
         quantidade.setAsFloat(total.toDouble());
         if (Decimal::fromVariant(valorUnitario.value()).sign() <= 0)
             valorUnitario.setValue(ds.value(linha, indice(ds, "VALOR_UNITARIO")));
-        catalogo->fieldByName(QStringLiteral("VALOR_TOTAL"))
-            .setAsFloat((total * Decimal::fromVariant(valorUnitario.value())).rounded(2).toDouble());
+        valorTotal.setAsFloat((total * Decimal::fromVariant(valorUnitario.value())).rounded(2).toDouble());
         catalogo->post();
     } catch (...) {
         catalogo->cancel();
         throw;
     }
     return true;
+}
+
+void TF_TelemarketingListaCortesProdutos::desfazCatalogo()
+{
+    DataSet *catalogo = d->pedido.catalogo;
+    if (!catalogo || !catalogo->active())
+        return;
+    if (catalogo->state() != DataSetState::Browse)
+        catalogo->cancel();
+    for (auto it = d->antes.crbegin(); it != d->antes.crend(); ++it) {
+        if (!catalogo->bookmarkValid(it->linha))
+            continue;
+        catalogo->gotoBookmark(it->linha);
+        catalogo->edit();
+        catalogo->fieldByName(QStringLiteral("QUANTIDADE")).setValue(it->quantidade);
+        catalogo->fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(it->valorUnitario);
+        catalogo->fieldByName(QStringLiteral("VALOR_TOTAL")).setValue(it->valorTotal);
+        catalogo->post();
+    }
+    d->antes.clear();
 }
 
 void TF_TelemarketingListaCortesProdutos::btnRecuperarClick()
@@ -330,6 +358,7 @@ void TF_TelemarketingListaCortesProdutos::btnRecuperarClick()
     // without a catalogue row is left pending
     QVariantList recuperados;
     DataSet *catalogo = d->pedido.catalogo;
+    d->antes.clear();
     if (catalogo && catalogo->active()) {
         const Bookmark linhaCatalogo = catalogo->bookmark();
         for (int r = 0; r < ds->recordCount(); ++r) {
@@ -347,9 +376,15 @@ void TF_TelemarketingListaCortesProdutos::btnRecuperarClick()
         return;
     }
 
-    // the catalogue goes into the order; the cuts are reclaimed once it did
-    if (d->pedido.insereProdutos)
-        d->pedido.insereProdutos();
+    // the catalogue goes into the order; the cuts are reclaimed once it did,
+    // and when it did not the catalogue is given back as it was
+    try {
+        if (d->pedido.insereProdutos)
+            d->pedido.insereProdutos();
+    } catch (...) {
+        desfazCatalogo();
+        throw;
+    }
     InsereClausulaIn(kChaveRecuperados, recuperados);
     for (const QVariant &v : recuperados)
         d->recuperados << v.toDouble();

@@ -60,9 +60,11 @@ private:
     void marcaVisiveis(int valor);
     void btnDescartarClick();
     void btnRecuperarClick();
-    // Adds one cut to its catalogue row; false when the catalogue has no row
+    // Adds one cut to its catalogue row (remembering the row as it was); false when the catalogue has no row
     // for the product and condition, or no figure in the row's unit.
     bool adicionaAoCatalogo(int linha);
+    // The catalogue rows this reclaim added to, back as they were.
+    void desfazCatalogo();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -8,6 +8,7 @@
 #include "connection/U_ZENTA7.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetDeclaration.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
 #include "service/TF_TelemarketingListaCortesProdutos.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void discard_data();
     void discard();
     void reclaimAddsToTheCatalogueAndHidesTheCut();
+    void reclaimUndoneWhenTheOrderRefusesTheProducts();
     void reclaimRefusedWithoutStockOrCatalogueRow_data();
     void reclaimRefusedWithoutStockOrCatalogueRow();
 
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<QObject> dono;
     DeclaredDataSet catalogo;
     int insercoes = 0;
+    bool recusaInsercao = false;
     std::unique_ptr<TF_TelemarketingListaCortesProdutos> janela;
 };
 
@@ -120,6 +123,7 @@ void TestListaCortesProdutos::init()
     catalogo = declare(dono.get(), {.name = QStringLiteral("ConsultaPrecos"), .sql = kCatalogo, .readOnly = false});
     catalogo.dataSet->open();
     insercoes = 0;
+    recusaInsercao = false;
 }
 
 void TestListaCortesProdutos::cleanup()
@@ -134,7 +138,11 @@ void TestListaCortesProdutos::abre(double cliente)
     TF_TelemarketingListaCortesProdutos::Pedido pedido;
     pedido.catalogo = catalogo.dataSet;
     pedido.sequencialCondicao = 7;
-    pedido.insereProdutos = [this] { ++insercoes; };
+    pedido.insereProdutos = [this] {
+        ++insercoes;
+        if (recusaInsercao)
+            throw DatabaseError(QStringLiteral("Produto não incluído no pedido"));
+    };
     janela = std::make_unique<TF_TelemarketingListaCortesProdutos>(cliente, pedido);
     janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
@@ -340,6 +348,29 @@ void TestListaCortesProdutos::reclaimAddsToTheCatalogueAndHidesTheCut()
     // and for the rest of the call
     abre();
     QCOMPARE(itensPendentes(), (QList<int>{19, 16, 13, 14}));
+}
+
+void TestListaCortesProdutos::reclaimUndoneWhenTheOrderRefusesTheProducts()
+{
+    abre();
+    marca(11);
+    marca(12);
+    recusaInsercao = true;
+    f.messages.clear();
+    QTest::mouseClick(botao("btnRecuperar"), Qt::LeftButton);
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Produto não incluído no pedido")});
+    QCOMPARE(insercoes, 1);
+    // nothing reclaimed: the catalogue as it was, the cuts still pending
+    ClientDataSet *cat = catalogo.dataSet;
+    QCOMPARE(cat->lookup(QStringLiteral("SEQUENCIAL_PRODUTO;SEQUENCIAL_CONDICAO"), QVariantList{1, 7},
+                         QStringLiteral("QUANTIDADE")).toDouble(), 0.0);
+    QCOMPARE(cat->lookup(QStringLiteral("SEQUENCIAL_PRODUTO;SEQUENCIAL_CONDICAO"), QVariantList{1, 7},
+                         QStringLiteral("VALOR_UNITARIO")).toDouble(), 0.0);
+    QCOMPARE(cat->lookup(QStringLiteral("SEQUENCIAL_PRODUTO;SEQUENCIAL_CONDICAO"), QVariantList{2, 7},
+                         QStringLiteral("VALOR_TOTAL")).toDouble(), 45.0);
+    QCOMPARE(recuperados(), QList<int>());
+    QVERIFY(janela->isVisible());
+    QCOMPARE(itensPendentes(), (QList<int>{19, 11, 16, 12, 13, 14}));
 }
 
 void TestListaCortesProdutos::reclaimRefusedWithoutStockOrCatalogueRow_data()
