@@ -97,7 +97,8 @@ void TNumEdit::pasteNumber()
 
 void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) || isReadOnly()) {
+        // a read-only box only moves and copies
         QLineEdit::keyPressEvent(event);
         return;
     }
