@@ -2,6 +2,7 @@
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Query.h"
+#include "service/PedidoItemGallery.h"
 #include "service/TF_TelemarketingDetalhesCliente.h"
 #include "service/TF_TelemarketingLocalEntrega.h"
 #include "service/TF_TelemarketingTelefoneEntidade.h"
@@ -70,4 +71,5 @@ void renderCustomerGallery(const QString &dir)
         grab(&credito, dir, QStringLiteral("credit_request.png"));
         credito.close();
     }
+    renderPedidoItemGallery(dir);
 }

@@ -219,6 +219,11 @@ TF_TelemarketingPedidoItem::TF_TelemarketingPedidoItem(const ContextoPedidoItem 
     ui.btnProduto->setMinimumWidth(0);
     ui.btnProduto->setFixedWidth(26);
 
+    // the total is worked out, never typed
+    QPalette total = ui.edtValorTotal->palette();
+    total.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    ui.edtValorTotal->setPalette(total);
+
     setTabOrder(ui.edtCodigoProduto, ui.rgTipoDeMedida->button(0));
     setTabOrder(ui.rgTipoDeMedida->button(0), ui.rgTipoDeMedida->button(1));
     setTabOrder(ui.rgTipoDeMedida->button(1), ui.edtQuantidade);
@@ -229,6 +234,20 @@ TF_TelemarketingPedidoItem::TF_TelemarketingPedidoItem(const ContextoPedidoItem 
 TF_TelemarketingPedidoItem::~TF_TelemarketingPedidoItem()
 {
     d->Q_EstoqueVendas->close();
+}
+
+void TF_TelemarketingPedidoItem::editaLinhaCatalogo(DataSource *catalogo)
+{
+    DS_TempItem = catalogo;
+    FieldDescricao = QStringLiteral("DESCRICAO");
+    FieldTipoMedida = QStringLiteral("UNIDADE_MEDIDA_PEDIDO");
+    FieldCodigoProduto = QStringLiteral("CODIGO_PRODUTO");
+    FieldValorUnitario = QStringLiteral("VALOR_UNITARIO");
+    FieldValorTotal = QStringLiteral("VALOR_TOTAL");
+    FieldQuantidade = QStringLiteral("QUANTIDADE");
+    FieldUnidadeEstoque = QStringLiteral("QTDE_DISPONIVEL_PRODUCAO");
+    FieldPesoEstoque = QStringLiteral("PESO_DISPONIVEL_PRODUCAO");
+    FieldObservacoes = QStringLiteral("OBSERVACAO_ITEM");
 }
 
 void TF_TelemarketingPedidoItem::setCodigoProdutoEditavel(bool editavel)

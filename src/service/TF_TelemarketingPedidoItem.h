@@ -64,6 +64,12 @@ public:
     // price above 0); false when the dialog was left any other way.
     bool gravar = false;
 
+    // DS_TempItem and the column names as the service window gives them for
+    // a row of its catalogue (DESCRICAO, UNIDADE_MEDIDA_PEDIDO, QUANTIDADE,
+    // VALOR_UNITARIO, VALOR_TOTAL, OBSERVACAO_ITEM, CODIGO_PRODUTO,
+    // QTDE_DISPONIVEL_PRODUCAO, PESO_DISPONIVEL_PRODUCAO).
+    void editaLinhaCatalogo(platform::data::DataSource *catalogo);
+
     // product code editable (white, lookup enabled) or read-only (button face, lookup disabled)
     void setCodigoProdutoEditavel(bool editavel);
     // Reopens the stock query for the catalogue's current product.

@@ -36,7 +36,8 @@ void TestCustomerGallery::picturesOfTheDemoCustomer()
 
     const QString dir = qEnvironmentVariableIsSet("GALLERY_DIR") ? qEnvironmentVariable("GALLERY_DIR") : temporary.path();
     renderCustomerGallery(dir);
-    for (const char *file : {"customer_contacts.png", "customer_details.png", "delivery_place.png", "credit_request.png"}) {
+    for (const char *file : {"customer_contacts.png", "customer_details.png", "delivery_place.png", "credit_request.png",
+                             "item_detail.png"}) {
         const QImage image(QDir(dir).filePath(QLatin1String(file)));
         QVERIFY2(!image.isNull(), file);
         QVERIFY2(image.width() >= 400 && image.height() >= 200, file);

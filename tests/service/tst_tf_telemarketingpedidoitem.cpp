@@ -180,16 +180,7 @@ void TestPedidoItem::abre(double codigo, ContextoPedidoItem contexto)
     contexto.codigoEmpresa = kEmpresa;
     contexto.itemPreenchePrecoMinimo = [this] { ++m_precosMinimos; };
     m_dialogo = new TF_TelemarketingPedidoItem(contexto);
-    m_dialogo->DS_TempItem = m_dm->source(QStringLiteral("DTS_ConsultaPrecos"));
-    m_dialogo->FieldDescricao = QStringLiteral("DESCRICAO");
-    m_dialogo->FieldTipoMedida = QStringLiteral("UNIDADE_MEDIDA_PEDIDO");
-    m_dialogo->FieldCodigoProduto = QStringLiteral("CODIGO_PRODUTO");
-    m_dialogo->FieldValorUnitario = QStringLiteral("VALOR_UNITARIO");
-    m_dialogo->FieldValorTotal = QStringLiteral("VALOR_TOTAL");
-    m_dialogo->FieldQuantidade = QStringLiteral("QUANTIDADE");
-    m_dialogo->FieldUnidadeEstoque = QStringLiteral("QTDE_DISPONIVEL_PRODUCAO");
-    m_dialogo->FieldPesoEstoque = QStringLiteral("PESO_DISPONIVEL_PRODUCAO");
-    m_dialogo->FieldObservacoes = QStringLiteral("OBSERVACAO_ITEM");
+    m_dialogo->editaLinhaCatalogo(m_dm->source(QStringLiteral("DTS_ConsultaPrecos")));
     catalogo()->edit();
     m_dialogo->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialogo));
@@ -436,13 +427,7 @@ void TestPedidoItem::keyboardFromQuantityToRemarks()
     contexto.codigoEmpresa = kEmpresa;
     TF_TelemarketingPedidoItem dialogo(contexto);
     m_dialogo = &dialogo;
-    dialogo.DS_TempItem = m_dm->source(QStringLiteral("DTS_ConsultaPrecos"));
-    dialogo.FieldDescricao = QStringLiteral("DESCRICAO");
-    dialogo.FieldTipoMedida = QStringLiteral("UNIDADE_MEDIDA_PEDIDO");
-    dialogo.FieldValorUnitario = QStringLiteral("VALOR_UNITARIO");
-    dialogo.FieldValorTotal = QStringLiteral("VALOR_TOTAL");
-    dialogo.FieldQuantidade = QStringLiteral("QUANTIDADE");
-    dialogo.FieldObservacoes = QStringLiteral("OBSERVACAO_ITEM");
+    dialogo.editaLinhaCatalogo(m_dm->source(QStringLiteral("DTS_ConsultaPrecos")));
     catalogo()->edit();
 
     bool viu = false;
