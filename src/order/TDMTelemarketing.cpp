@@ -389,15 +389,21 @@ void TDMTelemarketing::declarePricing()
         catalogo.insert(QStringLiteral("PRECO_FAIXA%1").arg(faixa), QStringLiteral(",0.0000"));
     // the operator's quantities and prices (and the cuts reclaimed into it)
     // are kept in the list only
-    add({.name = QStringLiteral("ConsultaPrecos"),
-         .sql = order::sql::Q_ConsultaPrecos,
-         .readOnly = false,
-         .displayFormats = catalogo,
-         .sourcePrefix = QStringLiteral("DTS_"),
-         .afterOpen = [this](DataSet &ds) {
-             if (m_service)
-                 m_service->CDS_ConsultaPrecosAfterOpen(ds);
-         }});
+    DeclaredDataSet &consulta = add({
+        .name = QStringLiteral("ConsultaPrecos"),
+        .sql = order::sql::Q_ConsultaPrecos,
+        .readOnly = false,
+        .displayFormats = catalogo,
+        .sourcePrefix = QStringLiteral("DTS_"),
+        .afterOpen = [this](DataSet &ds) {
+            if (m_service)
+                m_service->CDS_ConsultaPrecosAfterOpen(ds);
+        },
+    });
+    // the item columns start as a plain 0, which a database may type as a
+    // whole number: they hold quantities and prices with decimals
+    for (const char *coluna : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL"})
+        consulta.query->fieldSettings(QLatin1String(coluna)).type = FieldType::Float;
 
     addQuery(QStringLiteral("Q_PPL_TABELA_PRECO"), order::sql::Q_PPL_TABELA_PRECO);
     add({.name = QStringLiteral("AcordoComercial"), .sql = order::sql::Q_AcordoComercial});

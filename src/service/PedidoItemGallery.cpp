@@ -44,9 +44,6 @@ void renderPedidoItemGallery(const QString &dir)
         return;
     TDMTelemarketing dm(nullptr);
     ClientDataSet *catalogo = dm.dataSet(QStringLiteral("CDS_ConsultaPrecos"));
-    for (const char *coluna : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL"})
-        dm.query(QStringLiteral("Q_ConsultaPrecos"))->fieldSettings(QLatin1String(coluna)).type = FieldType::Float;
-    catalogo->setReadOnly(false);
     TDMTelemarketing::reabre(*catalogo, {{"SEQUENCIAL_TABELA_PRECO", valor("SEQUENCIAL_TABELA_PRECO")},
                                          {"SEQUENCIAL_CONDICAO_PAGAMENTO", valor("SEQUENCIAL_CONDICAO_PAGAMENTO")},
                                          {"ID_CAMPANHA_FIFO", 0},

@@ -137,11 +137,6 @@ void TestPedidoItem::prepara()
                    .arg(kCondicao));
 
     m_dm = new TDMTelemarketing(nullptr);
-    // the service window edits the catalogue's rows as items: quantities and
-    // prices with their decimals
-    catalogo()->setReadOnly(false);
-    for (const char *coluna : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL"})
-        m_dm->query(QStringLiteral("Q_ConsultaPrecos"))->fieldSettings(QLatin1String(coluna)).type = FieldType::Float;
     TDMTelemarketing::reabre(*catalogo(), {{"SEQUENCIAL_TABELA_PRECO", kTabela},
                                            {"SEQUENCIAL_CONDICAO_PAGAMENTO", kCondicao},
                                            {"ID_CAMPANHA_FIFO", 0},
