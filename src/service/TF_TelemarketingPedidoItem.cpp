@@ -554,16 +554,20 @@ void TF_TelemarketingPedidoItem::edtCodigoProdutoExit()
         return;
     platform::ui::runGuarded(this, [this, edit] {
         DataSet &item = *DS_TempItem->dataSet();
+        ClientDataSet &catalogo = Private::catalogo();
+        bool numero = false;
+        const double codigo = edit->text().trimmed().replace(u',', u'.').toDouble(&numero);
+        // passing through the code of the item being edited changes nothing
+        // (what was typed for it stays)
+        if (numero && catalogo.recNo() > 0 && catalogo.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asFloat() == codigo)
+            return;
         if (editando(item))
             item.cancel();
 
-        ClientDataSet &catalogo = Private::catalogo();
         QString filtro = catalogo.filter();
         const bool filtrado = catalogo.filtered();
         catalogo.setFiltered(false);
         catalogo.setFilter(QString());
-        bool numero = false;
-        const double codigo = edit->text().trimmed().replace(u',', u'.').toDouble(&numero);
         if (!numero || !catalogo.locate(QStringLiteral("CODIGO_PRODUTO"), codigo)) {
             catalogo.setFilter(filtro);
             catalogo.setFiltered(filtrado);

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void keyboardFromQuantityToRemarks();
     void typedCodeJoinsTheCatalogueFilter_data();
     void typedCodeJoinsTheCatalogueFilter();
+    void passingThroughTheItemsOwnCodeKeepsWhatWasTyped();
     void agreementAddOnLocksThePrice();
     void textsStockAndLookup();
 
@@ -477,6 +478,7 @@ void TestPedidoItem::typedCodeJoinsTheCatalogueFilter_data()
     QTest::addColumn<QString>("filtroDepois");
     QTest::addColumn<QString>("mensagem");
     const QString fora = QStringLiteral("SEQUENCIAL_PRODUTO IN (11 , 21)");
+    // 1 is no key of a list holding 11
     QTest::newRow("outside the filter: added") << fora << kPicanha << "SEQUENCIAL_PRODUTO IN (11 , 21 , 1)" << "";
     QTest::newRow("already listed: unchanged")
         << "SEQUENCIAL_PRODUTO IN (1 , 21)" << kPicanha << "SEQUENCIAL_PRODUTO IN (1 , 21)" << "";
@@ -517,6 +519,19 @@ void TestPedidoItem::typedCodeJoinsTheCatalogueFilter()
     QVERIFY(!m_dialogo->gravar);
     // still visible once the dialog is gone
     QVERIFY(catalogo()->locate(QStringLiteral("CODIGO_PRODUTO"), codigo));
+}
+
+void TestPedidoItem::passingThroughTheItemsOwnCodeKeepsWhatWasTyped()
+{
+    abre(kCaixa);
+    digita(c<DBNumEdit>("edtQuantidade"), QStringLiteral("4"));
+    digita(c<QLineEdit>("edtCodigoProduto"), QStringLiteral("10021"));
+    tecla(Qt::Key_Return);
+    QCOMPARE(catalogo()->state(), DataSetState::Edit);
+    QCOMPARE(campo("CODIGO_PRODUTO"), kCaixa);
+    QCOMPARE(campo("QUANTIDADE"), 4.0);
+    QVERIFY(campo("VALOR_UNITARIO") > 0);
+    QCOMPARE(m_mensagens, QStringList());
 }
 
 void TestPedidoItem::agreementAddOnLocksThePrice()
