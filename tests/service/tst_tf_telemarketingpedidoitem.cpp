@@ -62,6 +62,7 @@ private Q_SLOTS:
     void quantityDecidesTheUnitPrice();
     void weightEstimateAndQuantityFollowTheUnit_data();
     void weightEstimateAndQuantityFollowTheUnit();
+    void unitOfAnOrderItemBeingAltered();
     void itemTotal_data();
     void itemTotal();
     void confirmingWithoutQuantityOrPriceKeepsTheDialogOpen_data();
@@ -339,6 +340,24 @@ void TestPedidoItem::weightEstimateAndQuantityFollowTheUnit()
     QCOMPARE(c<QLabel>("lblPesoMedioDescricao")->isVisible(), !peso.isEmpty());
     if (!peso.isEmpty())
         QCOMPARE(estimativa->text(), peso);
+}
+
+void TestPedidoItem::unitOfAnOrderItemBeingAltered()
+{
+    // "Edit": the item of the order reopened for alteration follows the unit
+    ClientDataSet *itens = m_dm->dataSet(QStringLiteral("CDS_ItemPedidoEdicao"));
+    TDMTelemarketing::reabre(*itens, {{"SEQUENCIAL_PEDIDO", 1431}});
+    QVERIFY(!itens->isEmpty());
+    itens->edit();
+    abre(kPicanha);
+    auto *grupo = c<platform::ui::DBRadioGroup>("rgTipoDeMedida");
+    grupo->button(0)->click();
+    QCOMPARE(itens->fieldByName(QStringLiteral("DESC_TIPO_UNIDADE_MEDIDA")).asString(), QStringLiteral("Unidade"));
+    QCOMPARE(catalogo()->fieldByName(QStringLiteral("UNIDADE_MEDIDA_PEDIDO")).asString(), QStringLiteral("UN"));
+    grupo->button(1)->click();
+    QCOMPARE(itens->fieldByName(QStringLiteral("DESC_TIPO_UNIDADE_MEDIDA")).asString(), QStringLiteral("Peso"));
+    QCOMPARE(catalogo()->fieldByName(QStringLiteral("UNIDADE_MEDIDA_PEDIDO")).asString(), QStringLiteral("KG"));
+    itens->cancel();
 }
 
 void TestPedidoItem::itemTotal_data()
