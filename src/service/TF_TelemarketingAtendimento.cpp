@@ -13,9 +13,15 @@
 #include "platform/ui/ErrorGuard.h"
 #include "registry/ConsultaSintegra.h"
 #include "service/AtendimentoStatements.h"
+#include "framework/TNumEdit.h"
+#include "service/CatalogoProdutos.h"
+#include "service/ItensPedido.h"
+#include "order/CreditoPedido.h"
 #include "service/PerfilCliente.h"
 #include "service/TF_TelemarketingDetalhesCliente.h"
 #include "service/TF_TelemarketingFinalizar.h"
+#include "service/TF_TelemarketingListaCortesProdutos.h"
+#include "service/TF_TelemarketingUltimasComprasProduto.h"
 #include "workbench/MinhasVendas.h"
 #include "service/TF_TelemarketingTelefoneEntidade.h"
 #include "platform/Variants.h"
@@ -78,6 +84,8 @@ struct TF_TelemarketingAtendimento::Private
 
     TF_TelemarketingTelefoneEntidade *contatos = nullptr;
     PerfilCliente *perfil = nullptr; // the "Perfil" tab
+    CatalogoProdutos *catalogo = nullptr; // the "Atendimento" tab
+    ItensPedido *itens = nullptr;         // the order's items ("&Produtos")
 
     // last accepted selector values
     double ultimaTabelaSelecionada = 0;
@@ -113,6 +121,11 @@ TF_TelemarketingAtendimento::~TF_TelemarketingAtendimento()
     try {
         if (d->Timer1)
             d->Timer1->stop();
+        // the catalogue and the items work on the data module: they go first
+        delete d->itens;
+        d->itens = nullptr;
+        delete d->catalogo;
+        d->catalogo = nullptr;
         delete d->contatos;
         d->contatos = nullptr;
         delete m_dm;
@@ -194,6 +207,14 @@ void TF_TelemarketingAtendimento::FormCreate()
     ui.tabPerfil->layout()->addWidget(d->perfil);
     if (auto *box = qobject_cast<QBoxLayout *>(ui.tabPerfil->layout()))
         box->setStretchFactor(d->perfil, 1);
+    // the catalogue on the "Atendimento" tab, the items on "&Produtos"
+    d->catalogo = new CatalogoProdutos(m_dm, ui.pnlCatalogo);
+    d->catalogo->setObjectName(QStringLiteral("catalogoProdutos"));
+    ui.pnlCatalogo->layout()->addWidget(d->catalogo);
+    d->catalogo->setNegociacaoMix([this] { return vExibirQtdeNegociadaMixProduto; });
+    d->itens = new ItensPedido(*this, *d->catalogo, ui.TabSheetItensPedido, ui.grpQtdeNegociada);
+    connect(ui.edtQuantidadePrevista, &QLineEdit::editingFinished, this,
+            [this] { runGuarded(this, [this] { d->itens->edtQuantidadePrevistaExit(); }); });
     // the parts of the call that come with their own windows and rules
     ui.pageControlDetalhePedido->setTabEnabled(ui.pageControlDetalhePedido->indexOf(ui.tabDistribuicaoRede), false);
 
@@ -319,10 +340,9 @@ void TF_TelemarketingAtendimento::montaBarraFerramentas()
     lyN->addWidget(d->DBTextNumeroPedido);
     acrescenta(d->pnlNumeroPedido);
 
-    // "&Cortes" and "&Últimas Compras" open the purchase history and cut
-    // windows of the store-network part; until then they stay disabled
-    d->B_Cortes->setEnabled(false);
-    d->btnUltimasCompras->setEnabled(false);
+    connect(d->B_Cortes, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { B_CortesClick(); }); });
+    connect(d->btnUltimasCompras, &QAbstractButton::clicked, this,
+            [this] { runGuarded(this, [this] { btnUltimasComprasClick(); }); });
     connect(d->B_Finalizar, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { B_FinalizarClick(); }); });
     connect(d->B_Registrar, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { B_RegistrarClick(); }); });
     d->B_Registrar->setEnabled(false);
@@ -391,9 +411,14 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
     runGuarded(this, [this] {
         inicializaPedido();
         abreQuerys();
+        d->itens->carregaItensEdicao();
     });
 
     ajustaBarraFerramentas();
+    // the filter boxes as the operator left them (or as they start), applied
+    // to the loaded catalogue
+    PersisteFiltros(QLatin1Char('L'), this, d->catalogo->listaDeComponentesFiltro());
+    runGuarded(this, [this] { d->catalogo->filtraProdutos(); });
     posicionaFocoCabecalho();
 
     m_permiteLiberarPrecoVenda =
@@ -402,6 +427,11 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
             .toString()
             .toInt()
         == 1;
+
+    // the item grid over the item list of the state, with its minimum prices
+    d->itens->pnlMensagemGrid()->hide();
+    d->itens->ligaGrade();
+    runGuarded(this, [this] { d->itens->ItemPreenchePrecoMinimo(); });
 
     // network distribution: the tab shows only for an order distributed to stores
     ClientDataSet *pedido = cds("CDS_Pedido");
@@ -519,6 +549,7 @@ void TF_TelemarketingAtendimento::ajustaBarraFerramentas()
     }
 
     d->B_Registrar->setEnabled(!edicao && m_workbench.F_TelemarketingFinalizar());
+    d->catalogo->setCortesVisivel(abaAtendimento && corteAutomatico);
 
 }
 
@@ -531,6 +562,9 @@ void TF_TelemarketingAtendimento::posicionaFocoCabecalho()
             return;
         }
     }
+    if (d->ui.PageControl1->currentWidget() == d->ui.tabAtendimento && d->catalogo->grade()->isVisible()
+        && d->catalogo->grade()->isEnabled())
+        d->catalogo->grade()->setFocus();
 }
 
 void TF_TelemarketingAtendimento::Timer1Timer()
@@ -554,9 +588,13 @@ QString TF_TelemarketingAtendimento::textoRelogio() const
 void TF_TelemarketingAtendimento::PageControl1Change()
 {
     ajustaBarraFerramentas();
+    if (d->ui.PageControl1->currentWidget() == d->ui.tabAtendimento)
+        d->catalogo->filtraProdutos();
     if (d->ui.PageControl1->currentWidget() != d->ui.tabResumoPedido)
         return;
     d->ui.pageControlDetalhePedido->setCurrentWidget(d->ui.TabSheetItensPedido);
+    ClientDataSet *itensPedido = cds("CDS_ItemPedidoEdicao");
+    TDMTelemarketing::reabre(*itensPedido, {{QStringLiteral("SEQUENCIAL_PEDIDO"), m_dm->sequencialPedidoAtendimento()}});
 
     const QVariant frete = RetornaValorCampo(QStringLiteral("/*PRG#270*/ zenta_rh.funcionario"),
                                              QStringLiteral("visualiza_frete_pedido"), QStringLiteral("username"),
@@ -571,7 +609,16 @@ void TF_TelemarketingAtendimento::PageControl1Change()
     d->ui.DBLookupComboBox2->setEnabled(!localPrincipal);
     exibeSituacaoPagamento();
 
+    if (m_dm->Query_State() == kEdit)
+        d->itens->ItemPreenchePrecoMinimo();
+    d->itens->ligaGrade();
     d->ui.grpQtdeNegociada->setVisible(vExibirQtdeNegociadaMixProduto);
+    if (vExibirQtdeNegociadaMixProduto && emEdicao(*pedido)) {
+        if (m_dm->Query_State() != kEdit)
+            pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).setAsFloat(d->catalogo->EdtQtdePretendida()->Value());
+        d->itens->edtQuantidadePrevistaExit();
+    }
+    d->itens->aposMoverLista();
     ClientDataSet *categorias = cds("CDS_Categoria");
     const bool remessa = categorias->active() && !categorias->isEmpty()
                          && categorias->fieldByName(QStringLiteral("GERAR_NOTA_REMESSA")).asInteger() == 1;
@@ -613,6 +660,35 @@ void TF_TelemarketingAtendimento::btnSituacaoPagamentoClick()
                              ? pedido->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()
                              : 0;
     ShowHistoricoTransacaoPagamento(this, chave);
+}
+
+void TF_TelemarketingAtendimento::btnUltimasComprasClick()
+{
+    if (d->btnUltimasCompras->isEnabled())
+        TF_TelemarketingUltimasComprasProduto::mostra(this, m_workbench.codigo_cliente, d->catalogo->dataSet());
+}
+
+void TF_TelemarketingAtendimento::B_CortesClick()
+{
+    if (!d->B_Cortes->isEnabled())
+        return;
+    TF_TelemarketingListaCortesProdutos::Pedido pedido;
+    pedido.catalogo = d->catalogo->dataSet();
+    pedido.sequencialCondicao = chaveDe(d->ui.DBLookupComboBox1);
+    // the cuts reclaimed into the catalogue go into the order
+    pedido.insereProdutos = [this] {
+        d->itens->insereProdutosDoCatalogo();
+        if (m_dm->Query_State() == kEdit) {
+            d->itens->InsereItemPedido();
+            TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
+                                     {{QStringLiteral("SEQUENCIAL_PEDIDO"), m_dm->sequencialPedidoAtendimento()}});
+        }
+    };
+    if (TF_TelemarketingListaCortesProdutos::mostra(this, m_workbench.codigo_cliente, pedido)) {
+        d->catalogo->filtraProdutos();
+        atualizaCreditoCliente();
+        d->itens->ItemPreenchePrecoMinimo();
+    }
 }
 
 void TF_TelemarketingAtendimento::B_RegistrarClick()
@@ -660,6 +736,7 @@ void TF_TelemarketingAtendimento::closeEvent(QCloseEvent *event)
         return;
     }
     d->Timer1->stop();
+    PersisteFiltros(QLatin1Char('E'), this, d->catalogo->listaDeComponentesFiltro());
     TCF_Global_Form7::closeEvent(event);
 }
 
@@ -878,6 +955,7 @@ void TF_TelemarketingAtendimento::inicializaPedido()
                                  : QString();
         vExibirQtdeNegociadaMixProduto = variacao && tipo == QLatin1String("P");
         vQtdeNegociadaPorItem = variacao && tipo == QLatin1String("I");
+        d->catalogo->ajustaFaixasPreco();
 
         // 8. the rest of the window's lists
         Query *parametroVenda = m_dm->query(QStringLiteral("Q_ParametroVenda"));
@@ -1283,10 +1361,31 @@ void TF_TelemarketingAtendimento::carregaConsultaPrecos()
         d->ui.DBLookupComboBox3->setKeyValue(categoria);
     }
 
-    // 3.-6. the catalogue of the table, condition and campaign is read by the
-    // catalogue itself; the header remembers what it was loaded for
-    d->tabelaCatalogo = chaveDe(d->ui.DBLookupTabelaPreco);
-    d->condicaoCatalogo = chaveDe(d->ui.DBLookupComboBox1);
+    // 3.-6. the catalogue of the table, condition and campaign (the filter
+    // text is kept across the reload, in-list 12 holds its products)
+    const QString legenda = d->ui.pnlTabelaPreco->caption();
+    d->ui.pnlTabelaPreco->setCaption(QStringLiteral("Aguarde carregando dados..."));
+    d->ui.pnlTabelaPreco->repaint();
+    const double tabela = chaveDe(d->ui.DBLookupTabelaPreco);
+    const double condicao = chaveDe(d->ui.DBLookupComboBox1);
+    ClientDataSet *campanhas = cds("CDS_Campanha");
+    const double campanha = campanhas->active() && !campanhas->isEmpty()
+                                ? campanhas->fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).asFloat()
+                                : 0;
+    d->catalogo->setCliente(cliente, empresa);
+    d->catalogo->carrega({{QStringLiteral("SEQUENCIAL_TABELA_PRECO"), tabela},
+                          {QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"), condicao},
+                          {QStringLiteral("ID_CAMPANHA_FIFO"), campanha},
+                          {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                          {QStringLiteral("CODIGO_REPRESENTANTE"), m_workbench.codigoRepresentante},
+                          {QStringLiteral("CODIGO_CLIENTE"), cliente},
+                          {QStringLiteral("CONDICAO_DESCONTO_VALOR"), d->vCondicaoDescontoValor},
+                          {QStringLiteral("CONDICAO_DESCONTO_ACRESCER"), d->vCondicaoDescontoAcrescer},
+                          {QStringLiteral("COND_DESCONTO_ACRESCER_FIFO"), d->vCondicaoDescontoAcrescerFifo}});
+    d->ui.pnlTabelaPreco->setCaption(legenda);
+    // what the header loaded it for
+    d->tabelaCatalogo = tabela;
+    d->condicaoCatalogo = condicao;
     d->campanhaCatalogo = chaveDe(d->ui.DBLkC_CampanhaFIFO);
 }
 
@@ -1421,6 +1520,9 @@ void TF_TelemarketingAtendimento::tabelaSelecionada()
         return;
     }
     const double tabela = chaveDe(d->ui.DBLookupTabelaPreco);
+    // the list row of the table chosen (its negotiation flags)
+    if (tabela > 0 && !mesmoValor(tabelas->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat(), tabela))
+        tabelas->locate(QStringLiteral("SEQUENCIAL_TABELA_PRECO"), tabela);
     if (tabela > 0 && !mesmoValor(tabela, d->tabelaCatalogo)) {
         condicoes->close();
         selecionaCondicaoPadrao();
@@ -1431,6 +1533,7 @@ void TF_TelemarketingAtendimento::tabelaSelecionada()
         vExibirQtdeNegociadaMixProduto = variacao && tipo == QLatin1String("P");
         vQtdeNegociadaPorItem = variacao && tipo == QLatin1String("I");
         carregaCampanhas();
+        d->catalogo->ajustaFaixasPreco();
         carregaConsultaPrecos();
         ClientDataSet *pedido = cds("CDS_Pedido");
         if (emEdicao(*pedido)
@@ -1438,11 +1541,14 @@ void TF_TelemarketingAtendimento::tabelaSelecionada()
             pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).setAsFloat(tabela);
         setValorPedido("PED_DESCRICAO_TABELA_PRECO", d->ui.DBLookupTabelaPreco->currentText());
         d->ultimaTabelaSelecionada = tabela;
+        d->itens->ajustaColunasItens(tabelas->fieldByName(QStringLiteral("NUMERO_TABELA")).asFloat());
+        d->itens->pnlMensagemGrid()->hide();
     }
     d->ui.pnlTabelaPreco->setCaption(d->ui.DBLookupComboBox1->currentText().isEmpty()
                                          ? QStringLiteral("Selecione a condição de pagamento...")
                                          : QString());
     d->ui.pnlCatalogo->show();
+    d->catalogo->filtraProdutos();
 }
 
 void TF_TelemarketingAtendimento::condicaoSelecionada()
@@ -1462,6 +1568,7 @@ void TF_TelemarketingAtendimento::condicaoSelecionada()
     }
     d->ui.pnlTabelaPreco->setCaption(QString());
     d->ui.pnlCatalogo->show();
+    d->catalogo->filtraProdutos();
 }
 
 void TF_TelemarketingAtendimento::campanhaSelecionada()
@@ -1469,9 +1576,135 @@ void TF_TelemarketingAtendimento::campanhaSelecionada()
     const double campanha = chaveDe(d->ui.DBLkC_CampanhaFIFO);
     if (!d->ui.DBLkC_CampanhaFIFO->currentText().isEmpty() && !mesmoValor(campanha, d->campanhaCatalogo))
         carregaConsultaPrecos();
+    d->itens->sincronizaItensCatalogo();
     d->ultimaCampanhaSelecionada = campanha;
     d->ui.pnlTabelaPreco->setCaption(QString());
     d->ui.pnlCatalogo->show();
+    d->catalogo->filtraProdutos();
+}
+
+// ---------------------------------------------------------------------------
+// what the catalogue and the items ask of the window
+
+CatalogoProdutos *TF_TelemarketingAtendimento::catalogo() const
+{
+    return d->catalogo;
+}
+
+ItensPedido *TF_TelemarketingAtendimento::itens() const
+{
+    return d->itens;
+}
+
+void TF_TelemarketingAtendimento::ativaAbaAtendimento()
+{
+    d->ui.PageControl1->setCurrentWidget(d->ui.tabAtendimento);
+}
+
+double TF_TelemarketingAtendimento::condicaoDescontoAcrescer() const
+{
+    return d->vCondicaoDescontoAcrescer;
+}
+
+QString TF_TelemarketingAtendimento::tipoEspecieCobranca() const
+{
+    ClientDataSet *cobranca = cds("CDS_Cobranca");
+    if (!cobranca->active() || cobranca->isEmpty())
+        return {};
+    const double especie = chaveDe(d->ui.DBLookupComboBox5);
+    if (especie > 0 && !mesmoValor(cobranca->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asFloat(), especie))
+        cobranca->locate(QStringLiteral("ID_ESPECIE_COBRANCA"), especie);
+    return cobranca->fieldByName(QStringLiteral("TIPO")).asString();
+}
+
+double TF_TelemarketingAtendimento::chaveTabelaSelecionada() const
+{
+    return chaveDe(d->ui.DBLookupTabelaPreco);
+}
+
+double TF_TelemarketingAtendimento::variacaoUnidadeTabelaSelecionada() const
+{
+    ClientDataSet *tabelas = cds("cds_tabelapreco");
+    return tabelas->active() && !tabelas->isEmpty()
+               ? tabelas->fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asFloat()
+               : 0;
+}
+
+void TF_TelemarketingAtendimento::habilitaSeletoresCabecalho(bool habilita)
+{
+    for (QWidget *w : {static_cast<QWidget *>(d->ui.DBLookupComboBox1), static_cast<QWidget *>(d->ui.DBLookupTabelaPreco),
+                       static_cast<QWidget *>(d->ui.DBLookupComboBoxSelecionaAgente),
+                       static_cast<QWidget *>(d->ui.DBLookupComboBox3)})
+        w->setEnabled(habilita);
+}
+
+void TF_TelemarketingAtendimento::selecionaCampanha(double idCampanhaFifo)
+{
+    d->ui.DBLkC_CampanhaFIFO->setKeyValue(idCampanhaFifo);
+    campanhaSelecionada();
+}
+
+void TF_TelemarketingAtendimento::recarregaCampanhaSeVisivel()
+{
+    if (d->ui.Pnl_Campanha->isVisible())
+        campanhaSelecionada();
+}
+
+void TF_TelemarketingAtendimento::atualizaCreditoCliente()
+{
+    const order::credito::PainelCredito painel =
+        order::credito::atualizaCreditoCliente(*m_dm, codigoCliente(), codigoEmpresa(), m_workbench.cgc_matriz);
+    d->IgnorarLimiteCreditoMatriz = painel.ignorarLimiteCreditoMatriz;
+}
+
+// ---- the item lists' and the catalogue's events
+
+void TF_TelemarketingAtendimento::CDS_TempItemPedidoBeforePost(DataSet &ds)
+{
+    if (!d->itens->gravando())
+        d->itens->regrasItem(ds, true);
+}
+
+void TF_TelemarketingAtendimento::CDS_ItemPedidoEdicaoBeforePost(DataSet &ds)
+{
+    if (!d->itens->gravando())
+        d->itens->regrasItem(ds, false);
+}
+
+void TF_TelemarketingAtendimento::CDS_ItemPedidoEdicaoBeforeDelete(DataSet &ds)
+{
+    d->itens->CDS_ItemPedidoEdicaoBeforeDelete(ds);
+}
+
+void TF_TelemarketingAtendimento::CDS_TempItemPedidoAfterPost(DataSet &)
+{
+    if (m_dm->Query_State() == kInsert)
+        d->itens->atualizaRestanteMix();
+    d->itens->habilitaCabecalhoPedido();
+}
+
+void TF_TelemarketingAtendimento::CDS_TempItemPedidoAfterOpen(DataSet &)
+{
+    if (m_dm->Query_State() == kInsert)
+        d->itens->atualizaRestanteMix();
+}
+
+void TF_TelemarketingAtendimento::CDS_TempItemPedidoAfterScroll(DataSet &)
+{
+    d->itens->aposMoverLista();
+}
+
+void TF_TelemarketingAtendimento::Q_TempItemPedidoBeforeOpen(DataSet &ds)
+{
+    ClientDataSet *pedido = cds("CDS_Pedido");
+    static_cast<Query &>(ds).paramByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))
+        .setValue(pedido->active() && !pedido->isEmpty() ? pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).value()
+                                                          : QVariant(chaveDe(d->ui.DBLookupTabelaPreco)));
+}
+
+void TF_TelemarketingAtendimento::CDS_ConsultaPrecosAfterOpen(DataSet &)
+{
+    d->catalogo->CDS_ConsultaPrecosAfterOpen();
 }
 
 void TF_TelemarketingAtendimento::localEntregaClicado(bool outro)

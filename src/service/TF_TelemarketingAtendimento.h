@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class CatalogoProdutos;
+class ItensPedido;
 class QTimer;
 class TF_Telemarketing;
 class TF_TelemarketingTelefoneEntidade;
@@ -54,6 +56,25 @@ public:
     // (validation and closing of the order); none yet: such a call cannot end.
     std::function<bool(TF_TelemarketingAtendimento &)> finalizaPedidoComItens;
 
+    // ---- what the catalogue and the items ask of the window
+    CatalogoProdutos *catalogo() const;
+    ItensPedido *itens() const;
+    void ativaAbaAtendimento();
+    // The agreement's add-on rule of the loaded catalogue (1: it adds).
+    double condicaoDescontoAcrescer() const;
+    // TIPO of the species of charge chosen for the order ("CT": card).
+    QString tipoEspecieCobranca() const;
+    double chaveTabelaSelecionada() const;
+    double variacaoUnidadeTabelaSelecionada() const;
+    // Agent, category, price table and payment condition selectors.
+    void habilitaSeletoresCabecalho(bool habilita);
+    // Selects a campaign and reloads the catalogue for it.
+    void selecionaCampanha(double idCampanhaFifo);
+    // The campaign close-up again, when the campaign panel shows.
+    void recarregaCampanhaSeVisivel();
+    // The credit figures after an item changed.
+    void atualizaCreditoCliente();
+
     TDMTelemarketing *DMTelemarketing() const { return m_dm; }
     TF_Telemarketing &workbench() const { return m_workbench; }
 
@@ -73,6 +94,14 @@ public:
     // ---- dataset events of the data module
     void CDS_PedidoAfterInsert(platform::data::DataSet &ds) override;
     void CDS_PedidoBeforePost(platform::data::DataSet &ds) override;
+    void CDS_TempItemPedidoBeforePost(platform::data::DataSet &ds) override;
+    void CDS_TempItemPedidoAfterPost(platform::data::DataSet &ds) override;
+    void CDS_TempItemPedidoAfterOpen(platform::data::DataSet &ds) override;
+    void CDS_TempItemPedidoAfterScroll(platform::data::DataSet &ds) override;
+    void Q_TempItemPedidoBeforeOpen(platform::data::DataSet &ds) override;
+    void CDS_ItemPedidoEdicaoBeforePost(platform::data::DataSet &ds) override;
+    void CDS_ItemPedidoEdicaoBeforeDelete(platform::data::DataSet &ds) override;
+    void CDS_ConsultaPrecosAfterOpen(platform::data::DataSet &ds) override;
 
 protected:
     void FormShow(QObject *Sender) override;
@@ -98,6 +127,8 @@ private:
     void Timer1Timer();
     void B_FinalizarClick();
     void B_RegistrarClick();
+    void B_CortesClick();
+    void btnUltimasComprasClick();
     void Label4Click();
     void Label5Click();
     void btnSituacaoPagamentoClick();

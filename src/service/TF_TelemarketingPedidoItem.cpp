@@ -233,6 +233,12 @@ TF_TelemarketingPedidoItem::TF_TelemarketingPedidoItem(const ContextoPedidoItem 
 
 TF_TelemarketingPedidoItem::~TF_TelemarketingPedidoItem()
 {
+    // the field handlers must not run on controls being destroyed (the
+    // focused control loses its focus on the way out)
+    const QList<QObject *> filhos = findChildren<QObject *>();
+    for (QObject *o : filhos)
+        if (auto *gancho = dynamic_cast<FocusHook *>(o))
+            delete gancho;
     d->Q_EstoqueVendas->close();
 }
 

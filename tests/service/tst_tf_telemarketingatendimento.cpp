@@ -2,7 +2,7 @@
 // for (the workbench's service context), the order header it prepares, the
 // tool bar, the call clock and how the call ends.
 
-#include "TestDatabase.h"
+#include "AtendimentoFixture.h"
 
 #include "host/TelemarketingExports.h"
 #include "order/TDMTelemarketing.h"
@@ -28,13 +28,10 @@ using namespace platform::data;
 using platform::ui::LookupComboBox;
 using testsupport::TestDatabase;
 
-namespace {
-
-constexpr double kCliente = 10054; // demo customer of agent 3, tables 11 (default) and 13
-constexpr double kAgente = 3;
-const QDateTime kAgora(QDate(2026, 12, 16), QTime(10, 0));
-
-} // namespace
+using testsupport::AtendimentoFixture;
+constexpr double kCliente = AtendimentoFixture::kCliente;
+constexpr double kAgente = AtendimentoFixture::kAgente;
+const QDateTime kAgora = AtendimentoFixture::kAgora;
 
 class TestServiceWindow : public QObject
 {
@@ -60,14 +57,8 @@ private Q_SLOTS:
     void registrationPermissionFromTheEntitySetup();
 
 private:
-    void abre(const QString &estado = QStringLiteral("Insert"), double pedido = 0);
-    template <class T> T *componente(const char *nome) const
-    {
-        T *w = m_janela->findChild<T *>(QLatin1String(nome));
-        if (!w)
-            qFatal("componente %s não encontrado", nome);
-        return w;
-    }
+    void abre(const QString &estado = QStringLiteral("Insert"), double pedido = 0) { f.abre(estado, pedido); }
+    template <class T> T *componente(const char *nome) const { return f.componente<T>(nome); }
     ClientDataSet *pedido() const { return m_janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido")); }
     QStringList botoesVisiveis() const;
     bool acaoVisivel(const char *nome) const
@@ -79,65 +70,25 @@ private:
         }
         return false;
     }
-    QVariant scalar(const QString &sql) const { return m_db->scalar(sql); }
+    QVariant scalar(const QString &sql) const { return f.scalar(sql); }
 
-    std::unique_ptr<TestDatabase> m_db;
-    QPointer<TF_Telemarketing> m_workbench;
-    QPointer<TF_TelemarketingAtendimento> m_janela;
-    QStringList m_mensagens;
-    QMessageBox::StandardButton m_resposta = QMessageBox::Yes;
-    double m_atendimento = 0;
+    AtendimentoFixture f;
+    std::unique_ptr<TestDatabase> &m_db = f.db;
+    QPointer<TF_Telemarketing> &m_workbench = f.workbench;
+    QPointer<TF_TelemarketingAtendimento> &m_janela = f.janela;
+    QStringList &m_mensagens = f.mensagens;
+    QMessageBox::StandardButton &m_resposta = f.resposta;
+    const double m_atendimento = AtendimentoFixture::kAtendimento;
 };
 
 void TestServiceWindow::init()
 {
-    m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
-    platform::Clock::pin(kAgora);
-    m_db->pinServerClock(kAgora);
-    const auto login = m_db->createLogin();
-    const QByteArray parametros = m_db->hostParameters(login).toLocal8Bit();
-    DBSyncXE(nullptr, nullptr, parametros.constData());
-    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
-    m_mensagens.clear();
-    m_resposta = QMessageBox::Yes;
-    platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &r) {
-        m_mensagens << r.text;
-        return r.buttons.testFlag(QMessageBox::Yes) ? m_resposta : QMessageBox::Ok;
-    });
-    // the call row the workbench wrote a minute and five seconds ago
-    m_atendimento = 900001;
-    m_db->exec(QStringLiteral("INSERT INTO zenta_crm.atendimento_callcenter (id_atendimento_callcenter, codigo_empresa,"
-                              " codigo_cliente, id_agente_vendas, inicio_atendimento)"
-                              " VALUES (%1, 1, %2, %3, '2026-12-16 09:58:55')")
-                   .arg(m_atendimento)
-                   .arg(kCliente)
-                   .arg(kAgente));
-    m_workbench = new TF_Telemarketing();
-    m_workbench->codigo_cliente = kCliente;
-    m_workbench->codigoRepresentante = kAgente;
-    m_workbench->id_atendimento_callcenter = m_atendimento;
-    m_workbench->inicio_atendimento = QDateTime(kAgora.date(), QTime(9, 58, 55));
+    f.inicia();
 }
 
 void TestServiceWindow::cleanup()
 {
-    if (m_janela) {
-        m_janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
-        delete m_janela;
-    }
-    delete m_workbench;
-    LibExit();
-    platform::ui::setMessageHandler({});
-    platform::Clock::unpin();
-    m_db.reset();
-}
-
-void TestServiceWindow::abre(const QString &estado, double pedido)
-{
-    m_janela = new TF_TelemarketingAtendimento(*m_workbench);
-    m_janela->setQueryState(estado, pedido);
-    m_janela->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_janela));
+    f.encerra();
 }
 
 QStringList TestServiceWindow::botoesVisiveis() const

@@ -1,0 +1,1304 @@
+#include "service/ItensPedido.h"
+
+#include "connection/TGlobal_Library.h"
+#include "connection/U_ZENTA7.h"
+#include "framework/TCF_Global_Form7.h"
+#include "framework/TNumEdit.h"
+#include "order/CreditoPedido.h"
+#include "order/PrecoProduto.h"
+#include "order/RegrasPreco.h"
+#include "order/TDMTelemarketing.h"
+#include "platform/Decimal.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/DisplayFormat.h"
+#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/ErrorGuard.h"
+#include "platform/ui/GridView.h"
+#include "service/TF_TelemarketingAtendimento.h"
+#include "service/TF_TelemarketingPedidoItem.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+using namespace platform::data;
+using namespace platform::ui;
+using platform::Decimal;
+
+namespace {
+
+const QString kInsert = QStringLiteral("Insert");
+const QString kEdit = QStringLiteral("Edit");
+const QString kTituloAviso = QStringLiteral(".:Aviso:.");
+const QString kInicioRecusaQuantidade = QStringLiteral("ORA-20001: ATENÇÃO: A quantidade informada do produto ");
+
+// The product of the catalogue row as the add checks see it.
+const QString kProdutoEmbalagem = QStringLiteral(R"SQL(
+SELECT NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE, P.QUANTIDADE_EMBALAGEM
+  FROM ZENTA_VEN.PRODUTO P
+ WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+)SQL");
+
+const QString kProdutoPeso = QStringLiteral(R"SQL(
+SELECT P.PESO_LIQUIDO, P.CODIGO_UNIDADE_MEDIDA
+  FROM ZENTA_VEN.PRODUTO P
+ WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+)SQL");
+
+// The working row of a product: changed when it is there, added otherwise.
+const QString kAtualizaTemp = QStringLiteral(R"SQL(
+UPDATE ZENTA_CRM.TEMP_ITEM_PEDIDO
+   SET QUANTIDADE = :QUANTIDADE, VALOR_UNITARIO = :VALOR_UNITARIO, VALOR_TOTAL = :VALOR_TOTAL,
+       TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA, OBSERVACAO = :OBSERVACAO
+ WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+)SQL");
+const QString kInsereTemp = QStringLiteral(R"SQL(
+INSERT INTO ZENTA_CRM.TEMP_ITEM_PEDIDO (SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, MODO_EMBARQUE,
+                                        TIPO_UNIDADE_MEDIDA, VALOR_TOTAL, ID_CAMPANHA_FIFO, OBSERVACAO)
+VALUES (:SEQUENCIAL_PRODUTO, :QUANTIDADE, :VALOR_UNITARIO, :MODO_EMBARQUE,
+        :TIPO_UNIDADE_MEDIDA, :VALOR_TOTAL, :ID_CAMPANHA_FIFO, :OBSERVACAO)
+)SQL");
+
+// The server routine that writes an item into the order (it changes the
+// order's row of the product in place when there is one).
+const QString kIncluirItemPedido = QStringLiteral(R"SQL(
+BEGIN
+  ZENTA_CRM.PKG_ATENDIMENTO_CALLCENTER.INCLUIR_ITEM_PEDIDO(
+      :SEQUENCIAL_TABELA_PRECO, :SEQUENCIAL_PRODUTO, :CODIGO_EMPRESA, :CODIGO_CLIENTE,
+      :SEQUENCIAL_CONDICAO_PAGAMENTO, :DATA_EMISSAO, :SEQUENCIAL_LINHA, :SEQUENCIAL_REGIAO_VENDA,
+      :CODIGO_REPRESENTANTE, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO_FATURAMENTO, :TIPO_UNIDADE_MEDIDA,
+      :MODO_EMBARQUE, :VALOR_UNITARIO, :QUANTIDADE, :ACRESCIMO_DESCONTO, :TIPO_ACRESCIMO_DESCONTO,
+      :PESO_MINIMO_NEGOCIADO, :VALOR_UNITARIO_MINIMO, :OBSERVACAO, :ID_CAMPANHA_FIFO);
+END;
+)SQL");
+
+// "Edit": an order item changed in place by product.
+const QString kAtualizaItemPedido = QStringLiteral(R"SQL(
+UPDATE ZENTA_VEN.ITEM_PEDIDO
+   SET QUANTIDADE = :QUANTIDADE, VALOR_UNITARIO = :VALOR_UNITARIO,
+       TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA, OBSERVACAO = :OBSERVACAO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+)SQL");
+
+const QString kSequencialItem = QStringLiteral(R"SQL(
+SELECT I.SEQUENCIAL_ITEM_PEDIDO
+  FROM ZENTA_VEN.ITEM_PEDIDO I
+ WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
+)SQL");
+
+const QString kRemoveItemTemp = QStringLiteral(
+    "DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
+const QString kRemoveItemPedido = QStringLiteral(
+    "DELETE FROM ZENTA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
+const QString kContaItensPedido = QStringLiteral(R"SQL(
+UPDATE ZENTA_VEN.PEDIDO P
+   SET QUANTIDADE_ITENS = (SELECT COUNT(*) FROM ZENTA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)
+ WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+)SQL");
+const QString kRemoveProdutoTemp = QStringLiteral(R"SQL(
+DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO
+ WHERE SEQUENCIAL_PRODUTO = (SELECT MAX(P.SEQUENCIAL_PRODUTO) FROM ZENTA_VEN.PRODUTO P
+                              WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO)
+)SQL");
+
+// The minimum price found by "Calcular", written into the order item.
+const QString kPrecoMinimoItem = QStringLiteral(R"SQL(
+UPDATE ZENTA_VEN.ITEM_PEDIDO
+   SET VALOR_UNITARIO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO,
+       VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA, VALOR_UNITARIO_MINIMO = :PRECO_MINIMO
+ WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
+   AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+)SQL");
+
+// The tables of a number that apply to the customer and agent.
+const QString kTabelasDoNumero = QStringLiteral(R"SQL(
+SELECT T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,
+       NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA
+  FROM ZENTA_VEN.TABELA_PRECO T
+ INNER JOIN ZENTA_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
+ WHERE T.NUMERO_TABELA = :NUMERO_TABELA
+   AND TR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+   AND (NVL(:DESCENTRALIZADA, 0) <> 1 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA)
+   AND NOT EXISTS (SELECT 1
+                     FROM ZENTA_FIN.CLIENTE_TABELA_PRECO CT
+                    INNER JOIN ZENTA_VEN.TABELA_PRECO T2 ON T2.SEQUENCIAL_TABELA_PRECO = CT.SEQUENCIAL_TABELA_PRECO
+                    WHERE CT.CODIGO_CLIENTE = :CODIGO_CLIENTE
+                      AND T2.NUMERO_TABELA = :NUMERO_TABELA)
+UNION
+SELECT T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,
+       NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA
+  FROM ZENTA_VEN.TABELA_PRECO T
+ INNER JOIN ZENTA_FIN.CLIENTE_TABELA_PRECO CT ON CT.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO
+ WHERE T.NUMERO_TABELA = :NUMERO_TABELA
+   AND CT.CODIGO_CLIENTE = :CODIGO_CLIENTE
+   AND (NVL(:DESCENTRALIZADA, 0) <> 1 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA)
+)SQL");
+
+// The distribution row of an item of a network order: kept when it exists,
+// otherwise a copy of the stores of another item of the order (none when
+// the order has no distribution yet).
+const QString kMantemDistribuicao = QStringLiteral(R"SQL(
+UPDATE ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE
+   SET SEQUENCIAL_ITEM_PEDIDO = SEQUENCIAL_ITEM_PEDIDO
+ WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
+)SQL");
+
+QString insereDistribuicao()
+{
+    QStringList colunas;
+    QStringList origem;
+    for (int loja = 1; loja <= 50; ++loja) {
+        colunas << QStringLiteral("CODIGO_CLIENTE_%1").arg(loja);
+        origem << QStringLiteral("D.CODIGO_CLIENTE_%1").arg(loja);
+    }
+    return QStringLiteral("INSERT INTO ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
+                          "SEQUENCIAL_ITEM_PEDIDO, %1)\n"
+                          "SELECT ZENTA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, :SEQUENCIAL_ITEM_PEDIDO, %2\n"
+                          "  FROM DUAL\n"
+                          "  LEFT JOIN (SELECT D.*\n"
+                          "               FROM ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
+                          "              INNER JOIN ZENTA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO\n"
+                          "              WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+                          "                AND D.SEQUENCIAL_ITEM_PEDIDO <> :SEQUENCIAL_ITEM_PEDIDO\n"
+                          "              ORDER BY D.ID_PEDIDO_DISTRIBUICAO_REDE\n"
+                          "              FETCH FIRST 1 ROWS ONLY) D ON 1 = 1")
+        .arg(colunas.join(QStringLiteral(", ")), origem.join(QStringLiteral(", ")));
+}
+
+Connection &conexao()
+{
+    Connection *c = Query::defaultConnection();
+    if (!c)
+        throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados."));
+    return *c;
+}
+
+bool emEdicao(const DataSet &ds)
+{
+    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
+}
+
+void poeEmEdicao(DataSet &ds)
+{
+    if (!emEdicao(ds))
+        ds.edit();
+}
+
+double numero(const DataSet &ds, const char *campo)
+{
+    const Field *f = ds.findField(QLatin1String(campo));
+    return f && !ds.isEmpty() ? f->asFloat() : 0;
+}
+
+QVariant valor(const DataSet &ds, const char *campo)
+{
+    const Field *f = ds.findField(QLatin1String(campo));
+    return f && !ds.isEmpty() ? f->value() : QVariant();
+}
+
+void atribui(DataSet &ds, const char *campo, const QVariant &v)
+{
+    if (Field *f = ds.findField(QLatin1String(campo)))
+        f->setValue(v);
+}
+
+QString texto(const DataSet &ds, const char *campo)
+{
+    const Field *f = ds.findField(QLatin1String(campo));
+    return f && !ds.isEmpty() ? f->asString() : QString();
+}
+
+void cancela(DataSet *ds)
+{
+    if (ds && ds->active() && emEdicao(*ds))
+        ds->cancel();
+}
+
+// The arguments of the server routine for the working row of a product of
+// the order.
+Binds argumentosInclusao(const DataSet &pedido, const DataSet &temp, const QVariant &campanha)
+{
+    Binds binds;
+    for (const char *campo : {"SEQUENCIAL_TABELA_PRECO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "SEQUENCIAL_CONDICAO_PAGAMENTO",
+                              "DATA_EMISSAO", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE", "SEQUENCIAL_PEDIDO"})
+        binds << Bind{QLatin1String(campo), valor(pedido, campo)};
+    for (const char *campo : {"SEQUENCIAL_PRODUTO", "SEQUENCIAL_LINHA", "SEQUENCIAL_PRODUTO_FATURAMENTO", "TIPO_UNIDADE_MEDIDA",
+                              "VALOR_UNITARIO", "QUANTIDADE", "ACRESCIMO_DESCONTO", "TIPO_ACRESCIMO_DESCONTO",
+                              "PESO_MINIMO_NEGOCIADO", "VALOR_UNITARIO_MINIMO"})
+        binds << Bind{QLatin1String(campo), valor(temp, campo)};
+    binds << Bind{QStringLiteral("MODO_EMBARQUE"), valor(temp, "FORMA_EXPEDICAO_PADRAO")}
+          << Bind{QStringLiteral("OBSERVACAO"), valor(temp, "OBSERVACAO_ITEM")}
+          << Bind{QStringLiteral("ID_CAMPANHA_FIFO"), campanha};
+    return binds;
+}
+
+// The product code named by the server's quantity refusal (10 characters
+// after the fixed start of the text, digits only); empty for other errors.
+QString produtoDaRecusaQuantidade(const QString &erro)
+{
+    const int inicio = erro.indexOf(kInicioRecusaQuantidade);
+    if (inicio < 0)
+        return {};
+    QString codigo = erro.mid(inicio + kInicioRecusaQuantidade.size(), 11);
+    codigo.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return codigo;
+}
+
+} // namespace
+
+ItensPedido::ItensPedido(TF_TelemarketingAtendimento &janela, CatalogoProdutos &catalogo, QWidget *abaItens,
+                         QGroupBox *grupoMix)
+    : QObject(&janela), m_janela(janela), m_catalogo(catalogo), m_dm(janela.DMTelemarketing()), m_grupoMix(grupoMix)
+{
+    montaGrade(abaItens);
+
+    connect(&m_catalogo, &CatalogoProdutos::incluirProduto, this, [this](CatalogoProdutos::Origem origem) {
+        incluiDoCatalogo(origem);
+    });
+    connect(&m_catalogo, &CatalogoProdutos::quantidadePretendidaAlterada, this,
+            [this] { runGuarded(&m_janela, [this] { EdtQtdePretendidaExit(); }); });
+    connect(m_novo, &QToolButton::clicked, this, [this] { incluiDoCatalogo(CatalogoProdutos::Origem::BotaoIncluir); });
+    connect(m_editar, &QToolButton::clicked, this, [this] { b_adicionaClick(); });
+    connect(m_excluir, &QToolButton::clicked, this, [this] { runGuarded(&m_janela, [this] { b_excluiClick(); }); });
+    connect(m_calcular, &QToolButton::clicked, this, [this] { runGuarded(&m_janela, [this] { btnCalcularClick(); }); });
+    connect(m_grade, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_editar->isEnabled())
+            b_adicionaClick();
+    });
+}
+
+ItensPedido::~ItensPedido() = default;
+
+ClientDataSet *ItensPedido::cds(const char *nome) const
+{
+    return m_dm->dataSet(QLatin1String(nome));
+}
+
+void ItensPedido::montaGrade(QWidget *abaItens)
+{
+    auto *ly = qobject_cast<QVBoxLayout *>(abaItens->layout());
+    auto *linha = new QHBoxLayout;
+    m_grade = new GridView(abaItens);
+    m_grade->setObjectName(QStringLiteral("grdItemPedidoDBBandedTableView1"));
+    m_grade->setReadOnly(true);
+    m_grade->setRowSelect(true);
+    if (const TGlobal_Library *lib = TGlobal_Library::instance())
+        m_grade->applyStyleSheet(lib->Default2());
+
+    auto coluna = [this](const char *campo, const QString &titulo, int largura, int banda, bool visivel = true,
+                         const char *nome = nullptr) {
+        GridColumn *c = m_grade->addColumn(QLatin1String(campo), titulo, banda);
+        c->setObjectName(QLatin1String(nome ? nome : campo));
+        c->setWidth(largura);
+        c->setVisible(visivel);
+        return c;
+    };
+    const int principal = m_grade->addBand(QString());
+    coluna("CODIGO_PRODUTO", QStringLiteral("Código"), 60, principal);
+    coluna("DESCRICAO", QStringLiteral("Descrição"), 280, principal);
+    coluna("CODIGO_PRODUTO_FATURAMENTO", QStringLiteral("Código"), 60, principal, false);
+    coluna("NOME_PRODUTO_FATURAMENTO", QStringLiteral("Descrição"), 200, principal, false);
+    const int ultima = m_grade->addBand(QStringLiteral("Última Compra"));
+    coluna("DATA_ULTIMA_COMPRA", QStringLiteral("Data"), 75, ultima, false);
+    coluna("QTDE_ULTIMA_COMPRA", QStringLiteral("Quantidade"), 70, ultima, false);
+    coluna("VALOR_ULTIMA_COMPRA", QStringLiteral("Valor"), 70, ultima, false);
+    m_grade->setBandVisible(ultima, false);
+    const int estoque = m_grade->addBand(QStringLiteral("Estoque Disponível"));
+    coluna("QTDE_DISPONIVEL_PRODUCAO", QStringLiteral("Caixas"), 60, estoque, false);
+    coluna("PESO_DISPONIVEL_PRODUCAO", QStringLiteral("Kg"), 70, estoque, false);
+    m_grade->setBandVisible(estoque, false);
+    const int itens = m_grade->addBand(QString());
+    coluna("QTDE_UN", QStringLiteral("Quantidade"), 75, itens)->setSummary(SummaryKind::Sum, QStringLiteral("#,##0"));
+    coluna("QUANTIDADE_ITEM_FATOR", QStringLiteral("Nº Itens"), 65, itens, false)
+        ->setSummary(SummaryKind::Sum, QStringLiteral("###,##0"));
+    coluna("PESO", QStringLiteral("Peso"), 80, itens)->setSummary(SummaryKind::Sum, QStringLiteral("#,##0.000"));
+    coluna("UNIDADE_MEDIDA_PEDIDO", QStringLiteral("Und"), 40, itens);
+    coluna("VALOR_UNITARIO", QStringLiteral("Unitário"), 85, itens);
+    coluna("PRECO_MINIMO", QStringLiteral("Preço Mínimo"), 85, itens, false);
+    coluna("VALOR_TOTAL", QStringLiteral("Total"), 90, itens)->setSummary(SummaryKind::Sum, QStringLiteral("#,##0.00"));
+    m_grade->setFooterVisible(true);
+    m_grade->setCustomDrawCell([this](int l, const QString &campo, CellStyle &estilo) { pintaItem(l, campo, estilo); });
+    linha->addWidget(m_grade, 1);
+
+    auto *botoes = new QVBoxLayout;
+    auto botao = [abaItens, botoes](const char *nome, const char *dica, const char *glifo) {
+        auto *b = new SpeedButton(abaItens);
+        b->setObjectName(QLatin1String(nome));
+        b->setHint(QString::fromUtf8(dica));
+        b->setGlyph(TCF_Global_Form7::glyph(QLatin1String(glifo)));
+        b->setFocusPolicy(Qt::StrongFocus);
+        botoes->addWidget(b);
+        return b;
+    };
+    m_novo = botao("b_adicionaNovoItem", "Incluir Novo Registro", "Novo");
+    m_editar = botao("b_adiciona", "Editar Registro", "Editar");
+    m_excluir = botao("b_exclui", "Excluir Registro", "Excluir");
+    botoes->addStretch(1);
+    linha->addLayout(botoes);
+    // the rows of this tab take the place of the "not yet" note
+    if (QLabel *pendente = abaItens->findChild<QLabel *>(QStringLiteral("lblItensPendente")))
+        pendente->hide();
+    ly->addLayout(linha, 1);
+
+    m_mensagemGrid = new QLabel(QStringLiteral("* Preço unitário venda menor que o preço mínimo permitido"), abaItens);
+    m_mensagemGrid->setObjectName(QStringLiteral("pnlMensagemGrid"));
+    m_mensagemGrid->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    m_mensagemGrid->hide();
+    ly->addWidget(m_mensagemGrid);
+
+    m_calcular = new SpeedButton(m_grupoMix);
+    m_calcular->setObjectName(QStringLiteral("btnCalcular"));
+    m_calcular->setCaption(QStringLiteral("&Calcular"));
+    m_calcular->setHint(QStringLiteral("Calcula Preço Mínimo para os itens do pedido"));
+    m_calcular->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_grupoMix->layout()->addWidget(m_calcular);
+    m_editar->setEnabled(false);
+    m_excluir->setEnabled(false);
+}
+
+void ItensPedido::postaSemRegras(DataSet &lista)
+{
+    m_gravando = true;
+    try {
+        lista.post();
+    } catch (...) {
+        m_gravando = false;
+        throw;
+    }
+    m_gravando = false;
+}
+
+void ItensPedido::ligaGrade()
+{
+    m_grade->setModel(new DataSetModel(m_dm->DTS_Item(), m_grade));
+    m_catalogo.setFonteTotais(m_dm->DTS_Item());
+}
+
+// ---------------------------------------------------------------------------
+// adding and changing
+
+void ItensPedido::cancelaPendencias()
+{
+    cancela(m_dm->CDS_Item());
+    cancela(cds("CDS_ItemPedidoEdicao"));
+    cancela(cds("CDS_TempItemPedido"));
+    cancela(m_catalogo.dataSet());
+}
+
+void ItensPedido::incluiDoCatalogo(CatalogoProdutos::Origem origem)
+{
+    const bool ok = runGuarded(&m_janela, [this, origem] {
+        try {
+            if (origem != CatalogoProdutos::Origem::Enter && !m_catalogo.validaQuantidadePretendida()) {
+                m_janela.ativaAbaAtendimento();
+                throw Abort();
+            }
+            // an order not yet stored gets its header before its first item
+            // (whichever way the item is asked for)
+            if (!m_janela.pedidoGravado(numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")))
+                m_janela.gravaCabecalhoPedido();
+            incluiProduto(origem == CatalogoProdutos::Origem::BotaoIncluir);
+            if (origem == CatalogoProdutos::Origem::BotaoIncluir)
+                m_catalogo.filtraProdutos();
+        } catch (...) {
+            cancelaPendencias();
+            throw;
+        }
+    });
+    Q_UNUSED(ok);
+}
+
+void ItensPedido::b_adicionaClick()
+{
+    runGuarded(&m_janela, [this] {
+        try {
+            ClientDataSet *catalogo = m_catalogo.dataSet();
+            ClientDataSet *item = m_dm->CDS_Item();
+            const QString filtro = catalogo->filter();
+            catalogo->setFiltered(false);
+            struct Restaura
+            {
+                ClientDataSet *ds;
+                QString filtro;
+                ~Restaura()
+                {
+                    ds->setFilter(filtro);
+                    ds->setFiltered(!filtro.isEmpty());
+                }
+            } restaura{catalogo, filtro};
+            const double campanhaItem = numero(*item, "ID_CAMPANHA_FIFO");
+            if (campanhaItem != numero(*catalogo, "ID_CAMPANHA_FIFO") && campanhaItem != 0
+                && cds("CDS_Campanha")->locate(QStringLiteral("ID_CAMPANHA_FIFO"), campanhaItem))
+                m_janela.selecionaCampanha(campanhaItem);
+            if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), valor(*item, "CODIGO_PRODUTO")))
+                incluiProduto(false);
+        } catch (...) {
+            cancelaPendencias();
+            throw;
+        }
+    });
+}
+
+void ItensPedido::incluiProduto(bool codigoEditavel)
+{
+    ClientDataSet *catalogo = m_catalogo.dataSet();
+    if (!catalogo->active() || catalogo->isEmpty())
+        return;
+
+    // 1. a product sold by the unit needs its pieces per package
+    {
+        Query q;
+        q.setSql(kProdutoEmbalagem);
+        q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(valor(*catalogo, "SEQUENCIAL_PRODUTO"));
+        q.open();
+        if (!q.isEmpty() && q.fieldByName(QStringLiteral("UNIDADE")).asString() == QLatin1String("UN")
+            && q.fieldByName(QStringLiteral("QUANTIDADE_EMBALAGEM")).asFloat() == 0) {
+            showMessage({.text = QStringLiteral("Atenção!\rNão foi informado a \"Quantidade de Peças por Embalagem\" do produto ")
+                                 + texto(*catalogo, "DESCRICAO") + QStringLiteral("\r")
+                                 + QStringLiteral("Verfique no cadastro de \"Produto\", Aba Geral, sub-Aba Expedição o campo "
+                                                  "\"Qde Peças Embalagem\"")
+                                 + QStringLiteral("\r"),
+                         .title = QStringLiteral("Atenção"),
+                         .icon = MessageIcon::Error},
+                        &m_janela);
+            return;
+        }
+    }
+    // 2. a negotiated mix needs the desired quantity
+    const double pretendida = m_catalogo.EdtQtdePretendida()->Value();
+    if (m_janela.vExibirQtdeNegociadaMixProduto && pretendida <= 0) {
+        showMessage({.text = QStringLiteral("Atenção!\rNão foi informado a \"Quantidade Pretendida\"\r"),
+                     .title = QStringLiteral("Atenção"),
+                     .icon = MessageIcon::Error},
+                    &m_janela);
+        return;
+    }
+
+    // 3.-5. the dialog over the catalogue row
+    ContextoPedidoItem contexto;
+    contexto.codigoEmpresa = m_janela.codigoEmpresa();
+    contexto.condicaoDescontoAcrescer = m_janela.condicaoDescontoAcrescer() == 1;
+    contexto.exibirQtdeNegociadaMixProduto = m_janela.vExibirQtdeNegociadaMixProduto;
+    contexto.itemPreenchePrecoMinimo = [this] { ItemPreenchePrecoMinimo(); };
+    auto dialogo = std::make_unique<TF_TelemarketingPedidoItem>(contexto, &m_janela);
+    dialogo->setCodigoProdutoEditavel(codigoEditavel);
+    if (order::credito::clienteBloqueado(m_janela.codigoCliente(), m_janela.tipoEspecieCobranca(), &m_janela))
+        return;
+    dialogo->editaLinhaCatalogo(m_dm->source(QStringLiteral("DTS_ConsultaPrecos")));
+    poeEmEdicao(*catalogo);
+
+    // 6. the price proposed for a new item
+    if (numero(*catalogo, "VALOR_UNITARIO") <= 0) {
+        double preco = numero(*catalogo, "PRECO");
+        if (m_janela.vExibirQtdeNegociadaMixProduto)
+            preco = numero(*catalogo, QStringLiteral("PRECO_FAIXA%1")
+                                          .arg(m_catalogo.faixaDaQuantidade(pretendida))
+                                          .toLatin1()
+                                          .constData());
+        const double promocional = numero(*catalogo, "PRECO_PROMOCIONAL");
+        if (promocional > 0 && preco > promocional)
+            preco = promocional;
+        atribui(*catalogo, "VALOR_UNITARIO", preco);
+    }
+
+    // 7.-8. the dialog, and what was confirmed written
+    const double quantidadeAnterior = numero(*catalogo, "QUANTIDADE");
+    showModal(dialogo.get());
+    if (dialogo->gravar) {
+        InsereProdutos(*catalogo);
+        if (m_dm->Query_State() == kEdit) {
+            InsereItemPedido();
+            TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
+                                     {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
+            if (m_janela.vExibirQtdeNegociadaMixProduto && emEdicao(*cds("CDS_Pedido")))
+                edtQuantidadePrevistaExit();
+        }
+    } else if (quantidadeAnterior <= 0 && catalogo->active() && !catalogo->isEmpty()) {
+        poeEmEdicao(*catalogo);
+        atribui(*catalogo, "VALOR_UNITARIO", 0);
+        atribui(*catalogo, "QUANTIDADE", 0);
+    }
+
+    // 10. the stock of this moment into the catalogue row
+    if (emEdicao(*catalogo)) {
+        dialogo->AtualizarEstoqueVendas();
+        atribui(*catalogo, "QTDE_DISPONIVEL_PRODUCAO", dialogo->qtdeDisponivelProducao());
+        atribui(*catalogo, "PESO_DISPONIVEL_PRODUCAO", dialogo->pesoDisponivelProducao());
+        catalogo->post();
+    }
+
+    // 11.
+    m_janela.atualizaCreditoCliente();
+    dialogo.reset();
+    if (m_catalogo.EdtPesquisa()->isVisible() && m_catalogo.EdtPesquisa()->isEnabled())
+        m_catalogo.EdtPesquisa()->setFocus();
+    ItemPreenchePrecoMinimo();
+}
+
+void ItensPedido::InsereProdutos(DataSet &catalogo)
+{
+    ClientDataSet *temp = cds("CDS_TempItemPedido");
+    const double produto = numero(catalogo, "SEQUENCIAL_PRODUTO");
+    const QString tipo = texto(catalogo, "UNIDADE_MEDIDA_PEDIDO") == QLatin1String("UN") ? QStringLiteral("U")
+                                                                                         : QStringLiteral("P");
+
+    Connection &c = conexao();
+    try {
+        // one transaction for the whole attempt: the working row, the rules'
+        // values and the order item are written together or not at all
+        Transaction t(c);
+        const Binds binds{{QStringLiteral("SEQUENCIAL_PRODUTO"), produto},
+                          {QStringLiteral("QUANTIDADE"), valor(catalogo, "QUANTIDADE")},
+                          {QStringLiteral("VALOR_UNITARIO"), valor(catalogo, "VALOR_UNITARIO")},
+                          {QStringLiteral("VALOR_TOTAL"), valor(catalogo, "VALOR_TOTAL")},
+                          {QStringLiteral("TIPO_UNIDADE_MEDIDA"), tipo},
+                          {QStringLiteral("OBSERVACAO"), valor(catalogo, "OBSERVACAO_ITEM")},
+                          {QStringLiteral("MODO_EMBARQUE"), valor(catalogo, "FORMA_EXPEDICAO_PADRAO")},
+                          {QStringLiteral("ID_CAMPANHA_FIFO"), valor(catalogo, "ID_CAMPANHA_FIFO")}};
+        if (c.execute(kAtualizaTemp, binds).numRowsAffected() == 0)
+            c.execute(kInsereTemp, binds);
+
+        temp->close();
+        temp->open();
+        if (temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto, LocateOption::CaseInsensitive)) {
+            temp->edit();
+            // the rules run before anything of the item reaches the order
+            regrasItem(*temp, true);
+            postaSemRegras(*temp);
+            temp->edit();
+            P_Incluir_item_Pedido();
+        }
+        t.commit();
+    } catch (...) {
+        const std::exception_ptr erro = std::current_exception();
+        // nothing of this attempt stays: the transaction is rolled back, the
+        // working list is read again and the catalogue row gets back what it had
+        try {
+            cancela(temp);
+            temp->cancelUpdates();
+            temp->close();
+            temp->open();
+            // the catalogue row shows again what the order holds of the product
+            cancela(&catalogo);
+            poeEmEdicao(catalogo);
+            if (temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto)) {
+                for (const char *campo : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL", "UNIDADE_MEDIDA_PEDIDO", "OBSERVACAO_ITEM"})
+                    atribui(catalogo, campo, valor(*temp, campo));
+            } else {
+                atribui(catalogo, "QUANTIDADE", 0);
+                atribui(catalogo, "VALOR_UNITARIO", 0);
+                atribui(catalogo, "VALOR_TOTAL", 0);
+            }
+            catalogo.post();
+        } catch (...) {
+        }
+        std::rethrow_exception(erro);
+    }
+    temp->close();
+    temp->open();
+}
+
+void ItensPedido::insereProdutosDoCatalogo()
+{
+    ClientDataSet *catalogo = m_catalogo.dataSet();
+    ClientDataSet *temp = cds("CDS_TempItemPedido");
+    if (!temp->active())
+        temp->open();
+    const QString filtro = catalogo->filter();
+    catalogo->setFiltered(false);
+    struct Restaura
+    {
+        ClientDataSet *ds;
+        QString filtro;
+        ~Restaura()
+        {
+            ds->setFilter(filtro);
+            ds->setFiltered(!filtro.isEmpty());
+        }
+    } restaura{catalogo, filtro};
+    // the rows to write, found first: writing reopens the lists
+    QList<Bookmark> linhas;
+    catalogo->disableControls();
+    for (catalogo->first(); !catalogo->eof(); catalogo->next()) {
+        if (numero(*catalogo, "QUANTIDADE") <= 0)
+            continue;
+        const bool igual = temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), valor(*catalogo, "SEQUENCIAL_PRODUTO"))
+                           && Decimal::fromVariant(valor(*temp, "QUANTIDADE")) == Decimal::fromVariant(valor(*catalogo, "QUANTIDADE"))
+                           && Decimal::fromVariant(valor(*temp, "VALOR_UNITARIO"))
+                                  == Decimal::fromVariant(valor(*catalogo, "VALOR_UNITARIO"));
+        if (!igual)
+            linhas << catalogo->bookmark();
+    }
+    catalogo->enableControls();
+    for (const Bookmark &linha : std::as_const(linhas)) {
+        catalogo->gotoBookmark(linha);
+        InsereProdutos(*catalogo);
+    }
+}
+
+void ItensPedido::P_Incluir_item_Pedido()
+{
+    ClientDataSet *temp = cds("CDS_TempItemPedido");
+    if (!temp->active() || temp->isEmpty())
+        return;
+    const DataSet &pedido = *cds("CDS_Pedido");
+    Connection &c = conexao();
+    Transaction t(c);
+    try {
+        if (numero(*temp, "QUANTIDADE") > 0 && numero(*temp, "VALOR_UNITARIO_TABELA") > 0) {
+            const ClientDataSet *campanhas = cds("CDS_Campanha");
+            c.execute(kIncluirItemPedido,
+                      argumentosInclusao(pedido, *temp,
+                                         campanhas->active() ? valor(*campanhas, "ID_CAMPANHA_FIFO") : QVariant(0)));
+        }
+        atualizaSequencialItem(numero(*temp, "SEQUENCIAL_PRODUTO"), numero(pedido, "SEQUENCIAL_PEDIDO"));
+        t.commit();
+    } catch (const DatabaseError &e) {
+        t.rollback();
+        cancela(temp);
+        temp->cancelUpdates();
+        // the server refused the quantity: the product leaves the working list
+        // (only when this attempt put it there: the caller's transaction
+        // gives back a row that was there before)
+        const QString codigo = produtoDaRecusaQuantidade(e.message());
+        if (!codigo.isEmpty())
+            c.execute(kRemoveProdutoTemp, {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
+        throw;
+    }
+}
+
+void ItensPedido::InsereItemPedido()
+{
+    ClientDataSet *temp = cds("CDS_TempItemPedido");
+    if (!temp->active() || temp->isEmpty())
+        return;
+    for (temp->first(); !temp->eof(); temp->next()) {
+        poeEmEdicao(*temp);
+        temp->post();
+    }
+    temp->first();
+    const DataSet &pedido = *cds("CDS_Pedido");
+    const double sequencialPedido = numero(pedido, "SEQUENCIAL_PEDIDO");
+    Connection &c = conexao();
+    Transaction t(c);
+    try {
+        for (temp->first(); !temp->eof(); temp->next()) {
+            if (numero(*temp, "QUANTIDADE") > 0 && numero(*temp, "VALOR_UNITARIO_TABELA") > 0) {
+                const int alterados =
+                    c.execute(kAtualizaItemPedido, {{QStringLiteral("QUANTIDADE"), valor(*temp, "QUANTIDADE")},
+                                                    {QStringLiteral("VALOR_UNITARIO"), valor(*temp, "VALOR_UNITARIO")},
+                                                    {QStringLiteral("TIPO_UNIDADE_MEDIDA"), valor(*temp, "TIPO_UNIDADE_MEDIDA")},
+                                                    {QStringLiteral("OBSERVACAO"), valor(*temp, "OBSERVACAO_ITEM")},
+                                                    {QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido},
+                                                    {QStringLiteral("SEQUENCIAL_PRODUTO"), valor(*temp, "SEQUENCIAL_PRODUTO")}})
+                        .numRowsAffected();
+                if (alterados == 0)
+                    c.execute(kIncluirItemPedido, argumentosInclusao(pedido, *temp, valor(*temp, "ID_CAMPANHA_FIFO")));
+            }
+            atualizaSequencialItem(numero(*temp, "SEQUENCIAL_PRODUTO"), sequencialPedido);
+        }
+        t.commit();
+    } catch (const DatabaseError &e) {
+        t.rollback();
+        cancela(temp);
+        temp->cancelUpdates();
+        const QString codigo = produtoDaRecusaQuantidade(e.message());
+        if (codigo.isEmpty())
+            showError(e.message(), &m_janela);
+        else
+            c.execute(kRemoveProdutoTemp, {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
+        temp->close();
+        temp->open();
+        throw Abort();
+    }
+    temp->close();
+    temp->open();
+}
+
+void ItensPedido::atualizaSequencialItem(double sequencialProduto, double sequencialPedido)
+{
+    Query q;
+    q.setSql(kSequencialItem);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(sequencialPedido);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(sequencialProduto);
+    q.open();
+    ClientDataSet *temp = cds("CDS_TempItemPedido");
+    if (q.isEmpty() || numero(*temp, "SEQUENCIAL_ITEM_PEDIDO") != 0)
+        return;
+    poeEmEdicao(*temp);
+    temp->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setValue(q.fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).value());
+    postaSemRegras(*temp);
+}
+
+void ItensPedido::removeItemPedido(double sequencialItemPedido)
+{
+    Connection &c = conexao();
+    Transaction t(c);
+    const Binds chave{{QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), sequencialItemPedido}};
+    c.execute(kRemoveItemTemp, chave);
+    c.execute(kRemoveItemPedido, chave);
+    c.execute(kContaItensPedido, {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
+    t.commit();
+}
+
+void ItensPedido::limpaTempItem()
+{
+    if (m_dm->Query_State() != kInsert)
+        return;
+    conexao().execute(QStringLiteral("DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO"));
+    ClientDataSet *temp = cds("CDS_TempItemPedido");
+    if (temp->active()) {
+        temp->close();
+        temp->open();
+    }
+}
+
+void ItensPedido::b_excluiClick()
+{
+    if (!m_excluir->isEnabled())
+        return;
+    if (showMessage({.text = QStringLiteral("Deseja excluir o registro?"),
+                     .title = kTituloAviso,
+                     .icon = MessageIcon::Warning,
+                     .buttons = QMessageBox::Yes | QMessageBox::No},
+                    &m_janela)
+        != QMessageBox::Yes)
+        return;
+    ClientDataSet *item = m_dm->CDS_Item();
+    const QVariant codigoProduto = valor(*item, "CODIGO_PRODUTO");
+    const double chave = numero(*item, "SEQUENCIAL_ITEM_PEDIDO");
+    // a cut item of an order under alteration keeps its row
+    if (m_dm->Query_State() == kEdit)
+        CDS_ItemPedidoEdicaoBeforeDelete(*item);
+    runGuarded(&m_janela, [this, chave] {
+        removeItemPedido(chave);
+        m_janela.atualizaCreditoCliente();
+    });
+
+    // the catalogue row is no longer part of the order
+    ClientDataSet *catalogo = m_catalogo.dataSet();
+    const QString filtro = catalogo->filter();
+    catalogo->setFiltered(false);
+    try {
+        if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), codigoProduto)) {
+            poeEmEdicao(*catalogo);
+            atribui(*catalogo, "QUANTIDADE", 0);
+            atribui(*catalogo, "VALOR_TOTAL", 0);
+            atribui(*catalogo, "VALOR_UNITARIO", 0);
+            catalogo->post();
+        }
+    } catch (...) {
+    }
+    catalogo->setFilter(filtro);
+    catalogo->setFiltered(!filtro.isEmpty());
+
+    item->close();
+    item->open();
+    if (item->isEmpty()) {
+        m_janela.habilitaSeletoresCabecalho(true);
+        m_janela.recarregaCampanhaSeVisivel();
+        TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
+                                 {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
+    }
+    m_catalogo.reaplicaFiltros();
+    if (!cds("CDS_TempItemPedido")->isEmpty())
+        ItemPreenchePrecoMinimo();
+}
+
+void ItensPedido::CDS_ItemPedidoEdicaoBeforeDelete(DataSet &item)
+{
+    if (numero(item, "QUANTIDADE_CORTE") > 0 && numero(item, "QUANTIDADE") == 0) {
+        showMessage({.text = QStringLiteral("Não é permitido deletar este produto pois o mesmo possui corte automático"),
+                     .title = kTituloAviso,
+                     .icon = MessageIcon::Warning},
+                    &m_janela);
+        throw Abort();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// the rules of an item
+
+void ItensPedido::CalculaMedia()
+{
+    const QVariant peso = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("PESO_LIQUIDO"),
+                                            QStringLiteral("SEQUENCIAL_PRODUTO"),
+                                            valor(*m_dm->CDS_Item(), "SEQUENCIAL_PRODUTO"));
+    xPeso = peso.isNull() || peso.toString().isEmpty() ? 0 : Decimal::fromVariant(peso).toDouble();
+}
+
+void ItensPedido::calculaValorTotalItem(DataSet &item)
+{
+    if (valor(item, "SEQUENCIAL_PRODUTO").isNull()) {
+        showMessage({.text = QStringLiteral("É necessário informar um produto!"), .title = kTituloAviso,
+                     .icon = MessageIcon::Warning},
+                    &m_janela);
+        throw Abort();
+    }
+    Query q;
+    q.setSql(kProdutoPeso);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(valor(item, "SEQUENCIAL_PRODUTO"));
+    q.open();
+    const QString unidadeProduto = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).asString();
+    Decimal total = Decimal::fromVariant(valor(item, "VALOR_UNITARIO")) * Decimal::fromVariant(valor(item, "QUANTIDADE"));
+    if (texto(item, "TIPO_UNIDADE_MEDIDA") != QLatin1String("P") && unidadeProduto == QLatin1String("KG"))
+        total = total * Decimal::fromDouble(xPeso);
+    poeEmEdicao(item);
+    item.fieldByName(QStringLiteral("VALOR_TOTAL")).setValue(total.rounded(2).toDouble());
+}
+
+bool ItensPedido::campanhaSelecionada() const
+{
+    const ClientDataSet *campanhas = cds("CDS_Campanha");
+    return campanhas->active() && !campanhas->isEmpty() && numero(*campanhas, "ID_CAMPANHA_FIFO") != 0;
+}
+
+void ItensPedido::regrasItem(DataSet &item, bool listaTemporaria)
+{
+    // I1
+    static const QHash<QString, QString> tipos = {{QStringLiteral("+%"), QStringLiteral("AP")},
+                                                  {QStringLiteral("+$"), QStringLiteral("AV")},
+                                                  {QStringLiteral("-%"), QStringLiteral("DP")},
+                                                  {QStringLiteral("-$"), QStringLiteral("DV")}};
+    const QString descricaoTipo = texto(item, "DESC_TIPO_ACRESCIMO_DESCONTO");
+    if (tipos.contains(descricaoTipo))
+        atribui(item, "TIPO_ACRESCIMO_DESCONTO", tipos.value(descricaoTipo));
+    // I2
+    Query *linha = m_dm->query(QStringLiteral("Q_Linha"));
+    TDMTelemarketing::reabre(*linha, {{QStringLiteral("CODIGO_PRODUTO"), valor(item, "CODIGO_PRODUTO")}});
+    if (!linha->isEmpty()) {
+        sequencial_linha = linha->fieldByName(QStringLiteral("SEQUENCIAL_LINHA")).asInteger();
+        atribui(item, "SEQUENCIAL_LINHA", sequencial_linha);
+    }
+    // I3
+    const QVariant produto = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"),
+                                               QStringLiteral("CODIGO_PRODUTO"), valor(item, "CODIGO_PRODUTO"));
+    if (!produto.isNull())
+        atribui(item, "SEQUENCIAL_PRODUTO", produto.toString().toDouble());
+    // I4
+    CalculaMedia();
+    // I6, I7
+    if (listaTemporaria) {
+        if (numero(item, "QUANTIDADE") <= 0) {
+            showWarning(QStringLiteral("Valor inválido para o campo quantidade.\rValor informado: ")
+                            + item.fieldByName(QStringLiteral("QUANTIDADE")).asString(),
+                        &m_janela);
+            throw Abort();
+        }
+        if (numero(item, "VALOR_UNITARIO") == 0) {
+            showError(QStringLiteral("O item está com o valor unitário zerado. Verifique!"), &m_janela);
+            throw Abort();
+        }
+    }
+    // I8, I9
+    calculaValorTotalItem(item);
+    const DataSet &pedido = *cds("CDS_Pedido");
+    const Decimal valorItem = Decimal::fromVariant(valor(item, "VALOR_TOTAL"));
+    const Decimal valorPedido = order::credito::valorPedidoComItem(
+        m_dm->Query_State(), numero(pedido, "SEQUENCIAL_PEDIDO"), numero(item, "SEQUENCIAL_PRODUTO"),
+        numero(item, "SEQUENCIAL_ITEM_PEDIDO"), valorItem);
+    valor_total_pedido = valorPedido.toDouble();
+    // I5, I10
+    order::credito::PedidoCredito credito;
+    credito.codigoCliente = m_janela.codigoCliente();
+    credito.codigoEmpresa = m_janela.codigoEmpresa();
+    credito.sequencialPedido = numero(pedido, "SEQUENCIAL_PEDIDO");
+    credito.sequencialCategoria = numero(pedido, "SEQUENCIAL_CATEGORIA_PEDIDO");
+    credito.tipoEspecie = m_janela.tipoEspecieCobranca();
+    credito.valorPedido = valorPedido;
+    if (!order::credito::verificaCreditoItem(*m_dm, credito, &m_janela))
+        throw Abort();
+    // I11
+    if (numero(item, "QUANTIDADE") > 0)
+        precoItem(item, listaTemporaria);
+    // I12
+    const QString faturamento = texto(item, "CODIGO_PRODUTO_FATURAMENTO");
+    if (faturamento.isEmpty()) {
+        atribui(item, "SEQUENCIAL_PRODUTO_FATURAMENTO", QVariant());
+    } else {
+        const QVariant chave = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"),
+                                                 QStringLiteral("CODIGO_PRODUTO"), faturamento);
+        atribui(item, "SEQUENCIAL_PRODUTO_FATURAMENTO", chave.isNull() ? QVariant() : QVariant(chave.toString().toDouble()));
+    }
+    // I13
+    if (!listaTemporaria && numero(pedido, "DISTRIBUICAO_REDE") == 1) {
+        Connection &c = conexao();
+        const Binds binds{{QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), valor(item, "SEQUENCIAL_ITEM_PEDIDO")},
+                          {QStringLiteral("SEQUENCIAL_PEDIDO"), numero(pedido, "SEQUENCIAL_PEDIDO")}};
+        if (c.execute(kMantemDistribuicao, {binds.first()}).numRowsAffected() == 0)
+            c.execute(insereDistribuicao(), binds);
+    }
+}
+
+void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
+{
+    const DataSet &pedido = *cds("CDS_Pedido");
+    order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(pedido);
+    consulta.sequencialProduto = numero(item, "SEQUENCIAL_PRODUTO");
+    consulta.codigoEmpresa = m_janela.codigoEmpresa();
+    consulta.sequencialLinha = numero(item, "SEQUENCIAL_LINHA");
+    consulta.sequencialItemPedido = numero(item, "SEQUENCIAL_ITEM_PEDIDO");
+    consulta.idCampanhaFifo = numero(item, "ID_CAMPANHA_FIFO");
+    if (m_janela.vExibirQtdeNegociadaMixProduto) {
+        consulta.quantidadePrevista = listaTemporaria ? numero(pedido, "QUANTIDADE_PREVISTA")
+                                                      : numero(item, "TOTAL_QUANTIDADE_ITEM");
+    } else if (texto(item, "TIPO_UNIDADE_MEDIDA") == QLatin1String("P")) {
+        consulta.peso = numero(item, "QUANTIDADE");
+    } else {
+        consulta.peso = (Decimal::fromVariant(valor(item, "QUANTIDADE")) * Decimal::fromDouble(xPeso)).toDouble();
+    }
+    Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
+
+    order::preco::ContextoRegrasPreco contexto;
+    Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
+    if (!parametros->active())
+        TDMTelemarketing::reabre(*parametros, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
+    contexto.itemAbaixoTabela = numero(*parametros, "ITEM_PEDIDO_ABAIXO_TABELA") != 0;
+    contexto.utilizaTabelaPreco = order::preco::ValidaTabelaPreco(&m_janela);
+    contexto.condicaoDescontoAcrescer = m_janela.condicaoDescontoAcrescer() == 1;
+    contexto.campanhaSelecionada = campanhaSelecionada();
+    order::preco::ItemPreco preco;
+    preco.codigoProduto = texto(item, "CODIGO_PRODUTO");
+    preco.descricao = texto(item, "DESCRICAO");
+    preco.valorUnitario = Decimal::fromVariant(valor(item, "VALOR_UNITARIO"));
+    preco.idCampanhaFifo = numero(item, "ID_CAMPANHA_FIFO");
+    const order::preco::DecisaoPreco decisao =
+        order::preco::avaliaRegrasPreco(order::preco::FigurasPreco::de(tabela), preco, contexto);
+    if (!order::preco::aplicaDecisaoPreco(decisao, item, &m_janela)) {
+        if (decisao.focoUnitario) {
+            if (GridColumn *unitario = m_grade->column(QStringLiteral("VALOR_UNITARIO")))
+                m_grade->setCurrentCell(qMax(0, m_grade->currentIndex().row()), unitario);
+        }
+        throw Abort();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// the list's events and the header
+
+void ItensPedido::habilitaCabecalhoPedido()
+{
+    const ClientDataSet *temp = cds("CDS_TempItemPedido");
+    m_janela.habilitaSeletoresCabecalho(!temp->active() || temp->isEmpty());
+}
+
+void ItensPedido::aposMoverLista()
+{
+    const ClientDataSet *temp = cds("CDS_TempItemPedido");
+    const bool temLinha = temp->active() && !temp->isEmpty();
+    m_editar->setEnabled(temLinha);
+    m_excluir->setEnabled(temLinha);
+    if (m_janela.vExibirQtdeNegociadaMixProduto)
+        m_calcular->setEnabled(temLinha);
+}
+
+void ItensPedido::atualizaRestanteMix()
+{
+    ClientDataSet *pedido = cds("CDS_Pedido");
+    if (!m_janela.vExibirQtdeNegociadaMixProduto || !pedido->active() || pedido->isEmpty())
+        return;
+    const ClientDataSet *lista = m_dm->Query_State() == kEdit ? cds("CDS_ItemPedidoEdicao") : cds("CDS_TempItemPedido");
+    poeEmEdicao(*pedido);
+    double restante = 0;
+    if (lista->active() && !lista->isEmpty())
+        restante = numero(*pedido, "QUANTIDADE_PREVISTA") - numero(*lista, "TOTAL_QUANTIDADE_ITEM");
+    atribui(*pedido, "RESTANTE_MIX_PRODUTO", qMax(0.0, restante));
+}
+
+void ItensPedido::edtQuantidadePrevistaExit()
+{
+    ClientDataSet *pedido = cds("CDS_Pedido");
+    if (!pedido->active() || pedido->isEmpty() || numero(*pedido, "FECHADO") != 0)
+        return;
+    const double prevista = numero(*pedido, "QUANTIDADE_PREVISTA");
+    if (prevista != m_catalogo.EdtQtdePretendida()->Value())
+        m_catalogo.EdtQtdePretendida()->setValue(prevista);
+    atualizaRestanteMix();
+}
+
+void ItensPedido::EdtQtdePretendidaExit()
+{
+    const ClientDataSet *catalogo = m_catalogo.dataSet();
+    if (!catalogo->active() || catalogo->isEmpty())
+        return;
+    m_catalogo.destacaFaixa(0);
+    if (!m_janela.vExibirQtdeNegociadaMixProduto)
+        return;
+    const double q = m_catalogo.EdtQtdePretendida()->Value();
+    m_catalogo.destacaFaixa(m_catalogo.faixaDaQuantidade(q));
+    ClientDataSet *pedido = cds("CDS_Pedido");
+    if (pedido->active() && !pedido->isEmpty()) {
+        poeEmEdicao(*pedido);
+        atribui(*pedido, "FECHADO", 0);
+        atribui(*pedido, "QUANTIDADE_PREVISTA", q);
+    }
+}
+
+void ItensPedido::btnCalcularClick()
+{
+    cancela(cds("CDS_TempItemPedido"));
+    ClientDataSet *pedido = cds("CDS_Pedido");
+    ClientDataSet *lista = m_dm->CDS_Item();
+    if (numero(*pedido, "RESTANTE_MIX_PRODUTO") > 0) {
+        const auto resposta = showMessage(
+            {.text = QStringLiteral("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a "
+                                    "quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado "
+                                    "com base na nova quantidade prevista)."),
+             .title = QStringLiteral("Confirmação"),
+             .icon = MessageIcon::Question,
+             .buttons = QMessageBox::Yes | QMessageBox::No},
+            &m_janela);
+        if (resposta != QMessageBox::Yes) {
+            if (lista->active() && !lista->isEmpty())
+                ItemPreenchePrecoMinimo();
+            throw Abort();
+        }
+        if (emEdicao(*pedido)) {
+            atribui(*pedido, "QUANTIDADE_PREVISTA", valor(*lista, "TOTAL_QUANTIDADE_ITEM"));
+            atribui(*pedido, "RESTANTE_MIX_PRODUTO", 0);
+        }
+    }
+    recalculaPrecoMinimoItens();
+}
+
+void ItensPedido::recalculaPrecoMinimoItens()
+{
+    ClientDataSet *lista = m_dm->CDS_Item();
+    const DataSet &pedido = *cds("CDS_Pedido");
+    ClientDataSet *catalogo = m_catalogo.dataSet();
+    lista->disableControls();
+    try {
+        for (lista->first(); !lista->eof(); lista->next()) {
+            order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(pedido);
+            consulta.sequencialCondicaoPagamento = order::preco::condicaoPagamentoPreco(
+                m_janela.chaveTabelaSelecionada(), numero(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO"));
+            consulta.sequencialProduto = numero(*lista, "SEQUENCIAL_PRODUTO");
+            consulta.codigoEmpresa = m_janela.codigoEmpresa();
+            consulta.sequencialLinha = numero(*lista, "SEQUENCIAL_LINHA");
+            consulta.quantidadePrevista = numero(pedido, "QUANTIDADE_PREVISTA");
+            consulta.sequencialItemPedido = numero(*lista, "SEQUENCIAL_ITEM_PEDIDO");
+            consulta.idCampanhaFifo = lista->findField(QStringLiteral("ID_CAMPANHA_FIFO"))
+                                          ? numero(*lista, "ID_CAMPANHA_FIFO")
+                                          : numero(*cds("CDS_Campanha"), "ID_CAMPANHA_FIFO");
+            const Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
+            const double minimo = numero(tabela, "PRECO_MINIMO");
+            if (minimo > 0) {
+                conexao().execute(kPrecoMinimoItem,
+                                  {{QStringLiteral("PRECO_MINIMO"), minimo},
+                                   {QStringLiteral("PESO_MINIMO_NEGOCIADO"), valor(tabela, "PESO_MINIMO_NEGOCIADO")},
+                                   {QStringLiteral("PRECO_MINIMO_TABELA"), valor(tabela, "PRECO_MINIMO_TABELA")},
+                                   {QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), valor(*lista, "SEQUENCIAL_ITEM_PEDIDO")},
+                                   {QStringLiteral("SEQUENCIAL_PEDIDO"), numero(pedido, "SEQUENCIAL_PEDIDO")}});
+                poeEmEdicao(*lista);
+                atribui(*lista, "VALOR_UNITARIO", minimo);
+                atribui(*lista, "PESO_MINIMO_NEGOCIADO", valor(tabela, "PESO_MINIMO_NEGOCIADO"));
+                atribui(*lista, "VALOR_UNITARIO_TABELA", valor(tabela, "PRECO_MINIMO_TABELA"));
+                atribui(*lista, "VALOR_UNITARIO_MINIMO", minimo);
+                postaSemRegras(*lista);
+                if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), valor(*lista, "CODIGO_PRODUTO"))) {
+                    poeEmEdicao(*catalogo);
+                    atribui(*catalogo, "VALOR_UNITARIO", minimo);
+                    catalogo->post();
+                }
+            }
+            lista->cancelUpdates();
+        }
+    } catch (...) {
+        lista->enableControls();
+        throw;
+    }
+    m_catalogo.reaplicaFiltros();
+    lista->enableControls();
+    if (!lista->isEmpty())
+        ItemPreenchePrecoMinimo();
+}
+
+void ItensPedido::ajustaColunasItens(double numeroTabela)
+{
+    Query q;
+    q.setSql(kTabelasDoNumero);
+    q.paramByName(QStringLiteral("NUMERO_TABELA")).setValue(numeroTabela);
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(m_janela.codigoEmpresa());
+    q.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setValue(m_janela.workbench().codigoRepresentante);
+    q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(m_janela.codigoCliente());
+    Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
+    q.paramByName(QStringLiteral("DESCENTRALIZADA"))
+        .setValue(parametros->active() ? numero(*parametros, "TABELA_PRECO_DESCENTRALIZADA") : 0);
+    q.open();
+    if (q.isEmpty())
+        return;
+    const bool porVolume = numero(q, "VARIACAO_UNIDADE_VENDIDA") > 0;
+    m_grade->column(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->setVisible(porVolume);
+    m_grade->column(QStringLiteral("PRECO_MINIMO"))->setVisible(porVolume);
+}
+
+void ItensPedido::carregaItensEdicao()
+{
+    if (m_dm->Query_State() != kEdit)
+        return;
+    ClientDataSet *itens = cds("CDS_ItemPedidoEdicao");
+    TDMTelemarketing::reabre(*itens, {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
+    ClientDataSet *catalogo = m_catalogo.dataSet();
+    if (!catalogo->active())
+        return;
+    const QString filtro = catalogo->filter();
+    catalogo->setFiltered(false);
+    try {
+        for (itens->first(); !itens->eof(); itens->next()) {
+            if (!catalogo->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), valor(*itens, "SEQUENCIAL_PRODUTO")))
+                continue;
+            poeEmEdicao(*catalogo);
+            for (const char *campo : {"UNIDADE_MEDIDA_PEDIDO", "VALOR_UNITARIO", "VALOR_TOTAL", "QUANTIDADE", "OBSERVACAO_ITEM"})
+                atribui(*catalogo, campo, valor(*itens, campo));
+            catalogo->post();
+        }
+    } catch (...) {
+        catalogo->setFilter(filtro);
+        catalogo->setFiltered(!filtro.isEmpty());
+        throw;
+    }
+    catalogo->setFilter(filtro);
+    catalogo->setFiltered(!filtro.isEmpty());
+    itens->first();
+}
+
+// ---------------------------------------------------------------------------
+// minimum prices
+
+void ItensPedido::ItemPreenchePrecoMinimo()
+{
+    ClientDataSet *pedido = cds("CDS_Pedido");
+    if (!pedido->active() || pedido->isEmpty())
+        return;
+    const Field &fechado = pedido->fieldByName(QStringLiteral("FECHADO"));
+    if (fechado.isNull() || fechado.asFloat() > 0)
+        return;
+    if (m_janela.variacaoUnidadeTabelaSelecionada() > 0)
+        m_mensagemGrid->hide();
+    ClientDataSet *lista = m_dm->CDS_Item();
+    if (!lista->active())
+        return;
+    const bool insercao = m_dm->Query_State() == kInsert;
+    const int posicao = lista->recNo();
+    lista->disableControls();
+    try {
+        for (lista->first(); !lista->eof(); lista->next()) {
+            order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(*pedido);
+            consulta.sequencialTabelaPreco =
+                insercao ? m_janela.chaveTabelaSelecionada() : numero(*pedido, "SEQUENCIAL_TABELA_PRECO");
+            consulta.sequencialCondicaoPagamento = numero(*pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO");
+            consulta.codigoCliente = m_janela.codigoCliente();
+            consulta.sequencialProduto = numero(*lista, "SEQUENCIAL_PRODUTO");
+            consulta.codigoEmpresa = m_janela.codigoEmpresa();
+            consulta.sequencialLinha = numero(*lista, "SEQUENCIAL_LINHA");
+            consulta.quantidadePrevista =
+                m_janela.vExibirQtdeNegociadaMixProduto
+                    ? qMax(numero(*pedido, "QUANTIDADE_PREVISTA"), numero(*lista, "TOTAL_QUANTIDADE_ITEM"))
+                    : numero(*lista, "QUANTIDADE_ITEM_FATOR");
+            consulta.sequencialItemPedido = numero(*lista, "SEQUENCIAL_ITEM_PEDIDO");
+            consulta.idCampanhaFifo =
+                insercao ? numero(*cds("CDS_Campanha"), "ID_CAMPANHA_FIFO") : numero(*lista, "ID_CAMPANHA_FIFO");
+            const Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
+            const Decimal minimo = Decimal::fromVariant(valor(tabela, "PRECO_MINIMO"));
+            if (minimo.sign() > 0) {
+                // a column of the grid only: nothing of it is written
+                poeEmEdicao(*lista);
+                lista->fieldByName(QStringLiteral("PRECO_MINIMO"))
+                    .setValue(DisplayFormat::formatFloat(QStringLiteral("###,##0.0000"), minimo.toDouble()));
+                postaSemRegras(*lista);
+            }
+        }
+    } catch (...) {
+        lista->enableControls();
+        throw;
+    }
+    if (posicao > 0)
+        lista->setRecNo(posicao);
+    lista->enableControls();
+    verificaPrecoMinimo();
+}
+
+void ItensPedido::verificaPrecoMinimo()
+{
+    const ClientDataSet *pedido = cds("CDS_Pedido");
+    if (!pedido->active() || pedido->isEmpty())
+        return;
+    const Field &fechado = pedido->fieldByName(QStringLiteral("FECHADO"));
+    if (fechado.isNull() || fechado.asFloat() > 0)
+        return;
+    m_existeValorAbaixoMinimo = false;
+    const ClientDataSet *lista = m_dm->CDS_Item();
+    const Field *unitario = lista->findField(QStringLiteral("VALOR_UNITARIO"));
+    const Field *minimo = lista->findField(QStringLiteral("PRECO_MINIMO"));
+    for (int linha = 0; unitario && minimo && linha < lista->recordCount(); ++linha) {
+        const std::optional<Decimal> preco = Decimal::parse(lista->value(linha, minimo->index()).toString().remove(QLatin1Char('.')));
+        if (preco && Decimal::fromVariant(lista->value(linha, unitario->index())) < *preco)
+            m_existeValorAbaixoMinimo = true;
+    }
+    m_grade->viewport()->update();
+}
+
+void ItensPedido::pintaItem(int linha, const QString &, CellStyle &estilo)
+{
+    const ClientDataSet *lista = m_dm->CDS_Item();
+    estilo.textColor = QColor(Qt::black);
+    if (!m_janela.permiteLiberarPrecoVenda() || emEdicao(*lista))
+        return;
+    const Field *unitario = lista->findField(QStringLiteral("VALOR_UNITARIO"));
+    const Field *minimo = lista->findField(QStringLiteral("PRECO_MINIMO"));
+    if (!unitario || !minimo)
+        return;
+    const std::optional<Decimal> preco = Decimal::parse(lista->value(linha, minimo->index()).toString().remove(QLatin1Char('.')));
+    if (preco && Decimal::fromVariant(lista->value(linha, unitario->index())) < *preco) {
+        estilo.textColor = QColor(Qt::red);
+        m_mensagemGrid->show();
+    }
+}
+
+void ItensPedido::sincronizaItensCatalogo()
+{
+    ClientDataSet *itens = m_dm->CDS_Item();
+    ClientDataSet *catalogo = m_catalogo.dataSet();
+    if (!itens->active() || itens->isEmpty() || !catalogo->active())
+        return;
+    const QString filtro = catalogo->filter();
+    catalogo->setFiltered(false);
+    const QVariant atual = valor(*itens, "CODIGO_PRODUTO");
+    try {
+        for (itens->first(); !itens->eof(); itens->next()) {
+            if (!catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), valor(*itens, "CODIGO_PRODUTO")))
+                continue;
+            if (numero(*catalogo, "ID_CAMPANHA_FIFO") != numero(*itens, "ID_CAMPANHA_FIFO")) {
+                catalogo->deleteRecord();
+                continue;
+            }
+            poeEmEdicao(*catalogo);
+            for (const Field *f : itens->fields())
+                if (Field *destino = catalogo->findField(f->fieldName()))
+                    destino->setValue(f->value());
+            catalogo->post();
+        }
+    } catch (...) {
+        catalogo->setFilter(filtro);
+        catalogo->setFiltered(!filtro.isEmpty());
+        itens->locate(QStringLiteral("CODIGO_PRODUTO"), atual);
+        throw;
+    }
+    catalogo->setFilter(filtro);
+    catalogo->setFiltered(!filtro.isEmpty());
+    itens->locate(QStringLiteral("CODIGO_PRODUTO"), atual);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "service/CatalogoProdutos.h"
+
+#include <QObject>
+
+class QGroupBox;
+class QLabel;
+class TDMTelemarketing;
+class TF_TelemarketingAtendimento;
+
+namespace platform::data {
+class ClientDataSet;
+class DataSet;
+} // namespace platform::data
+namespace platform::ui {
+class GridView;
+class SpeedButton;
+} // namespace platform::ui
+
+// The items of the order taken in a call: how a product of the catalogue
+// becomes an order item through the item dialog, the working item list
+// (ZENTA_CRM.TEMP_ITEM_PEDIDO) and the order's items (ZENTA_VEN.ITEM_PEDIDO),
+// the rules an item must pass before it is written (its price against the
+// price table, the customer's credit), its removal, the "Preço Mínimo"
+// column and the quantity negotiated for the order's product mix.
+//
+// Owned by the service window, whose "&Produtos" tab holds the item grid.
+// Each item is written in a transaction of its own: a refused or failed
+// item leaves the order's items as they were before the attempt.
+class ItensPedido : public QObject
+{
+    Q_OBJECT
+public:
+    ItensPedido(TF_TelemarketingAtendimento &janela, CatalogoProdutos &catalogo, QWidget *abaItens,
+                QGroupBox *grupoMix);
+    ~ItensPedido() override;
+
+    platform::ui::GridView *grade() const { return m_grade; }
+    platform::ui::SpeedButton *b_adicionaNovoItem() const { return m_novo; }
+    platform::ui::SpeedButton *b_adiciona() const { return m_editar; }
+    platform::ui::SpeedButton *b_exclui() const { return m_excluir; }
+    platform::ui::SpeedButton *btnCalcular() const { return m_calcular; }
+    QLabel *pnlMensagemGrid() const { return m_mensagemGrid; }
+
+    // ---- adding and changing
+    // The item buttons and the catalogue: checks, the order header stored
+    // when it is not yet, then incluiProduto and the catalogue's filters.
+    void incluiDoCatalogo(CatalogoProdutos::Origem origem);
+    void b_adicionaClick();
+    void b_excluiClick();
+    void btnCalcularClick();
+    // The add-or-change flow for the catalogue's current row; `codigoEditavel`
+    // when the product may be chosen in the dialog.
+    void incluiProduto(bool codigoEditavel);
+    // Writes the catalogue row into the working list and on to the order.
+    void InsereProdutos(platform::data::DataSet &catalogo);
+    // Every catalogue row with a quantity that the order does not hold as it
+    // stands (the cuts reclaimed into the catalogue) goes into the order.
+    void insereProdutosDoCatalogo();
+    // Writes the current working row into the order's items.
+    void P_Incluir_item_Pedido();
+    // "Edit": writes every working row into the order's items.
+    void InsereItemPedido();
+    void atualizaSequencialItem(double sequencialProduto, double sequencialPedido);
+    void removeItemPedido(double sequencialItemPedido);
+    // "Insert": empties the working list.
+    void limpaTempItem();
+
+    // ---- the rules an item passes before it is written; throw an abort
+    // (after the message) when the item is refused.
+    void regrasItem(platform::data::DataSet &item, bool listaTemporaria);
+    void CalculaMedia();
+    void calculaValorTotalItem(platform::data::DataSet &item);
+    // The order-item row may not be deleted when it carries a cut.
+    void CDS_ItemPedidoEdicaoBeforeDelete(platform::data::DataSet &item);
+
+    // ---- the list's events and the header
+    void habilitaCabecalhoPedido();
+    void aposMoverLista();
+    void atualizaRestanteMix();
+    void edtQuantidadePrevistaExit();
+    void EdtQtdePretendidaExit();
+    void recalculaPrecoMinimoItens();
+    // "Nº Itens" and "Preço Mínimo" shown for tables sold by volume.
+    void ajustaColunasItens(double numeroTabela);
+    // "Edit": the order's items copied into the catalogue rows.
+    void carregaItensEdicao();
+    // Binds the grid to the item list of the order's state.
+    void ligaGrade();
+
+    // ---- minimum prices
+    void ItemPreenchePrecoMinimo();
+    void verificaPrecoMinimo();
+    bool existeValorAbaixoMinimo() const { return m_existeValorAbaixoMinimo; }
+    // A post of a row the flow has already checked is under way.
+    bool gravando() const { return m_gravando; }
+    void sincronizaItensCatalogo();
+
+    // Net weight of one unit of the current item's product (CalculaMedia).
+    double xPeso = 0;
+    int sequencial_linha = 0;
+    double valor_total_pedido = 0;
+
+private:
+    void montaGrade(QWidget *abaItens);
+    void pintaItem(int linha, const QString &campo, platform::ui::CellStyle &estilo);
+    void cancelaPendencias();
+    // Posts a row whose rules have run already (or that only the window's
+    // own columns changed): the list's before-post rules are not run again.
+    void postaSemRegras(platform::data::DataSet &lista);
+    void precoItem(platform::data::DataSet &item, bool listaTemporaria);
+    bool campanhaSelecionada() const;
+    platform::data::ClientDataSet *cds(const char *nome) const;
+
+    TF_TelemarketingAtendimento &m_janela;
+    CatalogoProdutos &m_catalogo;
+    TDMTelemarketing *m_dm;
+    QGroupBox *m_grupoMix;
+    platform::ui::GridView *m_grade = nullptr;
+    platform::ui::SpeedButton *m_novo = nullptr;
+    platform::ui::SpeedButton *m_editar = nullptr;
+    platform::ui::SpeedButton *m_excluir = nullptr;
+    platform::ui::SpeedButton *m_calcular = nullptr;
+    QLabel *m_mensagemGrid = nullptr;
+    bool m_existeValorAbaixoMinimo = false;
+    bool m_gravando = false; // an item is being written
+};

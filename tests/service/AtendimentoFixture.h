@@ -1,0 +1,100 @@
+#pragma once
+
+// A call being served on a fresh copy of the demo company: the module
+// connected through the host boundary, the workbench's service context of
+// a call row written a minute and five seconds before the pinned clock, and
+// the service window opened for it. Message boxes are answered by the
+// fixture and their texts collected.
+
+#include "TestDatabase.h"
+
+#include "host/TelemarketingExports.h"
+#include "platform/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "service/TF_TelemarketingAtendimento.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+namespace testsupport {
+
+class AtendimentoFixture
+{
+public:
+    static constexpr double kCliente = 10054; // demo customer of agent 3, tables 11 (default) and 13
+    static constexpr double kAgente = 3;
+    static constexpr double kAtendimento = 900001;
+    static inline const QDateTime kAgora{QDate(2026, 12, 16), QTime(10, 0)};
+
+    // Connects the module and prepares the call of `cliente`.
+    void inicia(double cliente = kCliente, double agente = kAgente)
+    {
+        db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
+        platform::Clock::pin(kAgora);
+        db->pinServerClock(kAgora);
+        const auto login = db->createLogin();
+        const QByteArray parametros = db->hostParameters(login).toLocal8Bit();
+        DBSyncXE(nullptr, nullptr, parametros.constData());
+        QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+        mensagens.clear();
+        resposta = QMessageBox::Yes;
+        platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &r) {
+            mensagens << r.text;
+            return r.buttons.testFlag(QMessageBox::Yes) ? resposta : QMessageBox::Ok;
+        });
+        db->exec(QStringLiteral("INSERT INTO zenta_crm.atendimento_callcenter (id_atendimento_callcenter, codigo_empresa,"
+                                " codigo_cliente, id_agente_vendas, inicio_atendimento)"
+                                " VALUES (%1, 1, %2, %3, '2026-12-16 09:58:55')")
+                     .arg(kAtendimento)
+                     .arg(cliente)
+                     .arg(agente));
+        workbench = new TF_Telemarketing();
+        workbench->codigo_cliente = cliente;
+        workbench->codigoRepresentante = agente;
+        workbench->id_atendimento_callcenter = kAtendimento;
+        workbench->inicio_atendimento = QDateTime(kAgora.date(), QTime(9, 58, 55));
+    }
+
+    void encerra()
+    {
+        if (janela) {
+            janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+            delete janela;
+        }
+        delete workbench;
+        LibExit();
+        platform::ui::setMessageHandler({});
+        platform::ui::setModalObserver({});
+        platform::Clock::unpin();
+        db.reset();
+    }
+
+    void abre(const QString &estado = QStringLiteral("Insert"), double pedido = 0)
+    {
+        janela = new TF_TelemarketingAtendimento(*workbench);
+        janela->setQueryState(estado, pedido);
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela));
+    }
+
+    template <class T> T *componente(const char *nome) const
+    {
+        T *w = janela->findChild<T *>(QLatin1String(nome));
+        if (!w)
+            qFatal("componente %s não encontrado", nome);
+        return w;
+    }
+
+    QVariant scalar(const QString &sql) const { return db->scalar(sql); }
+
+    std::unique_ptr<TestDatabase> db;
+    QPointer<TF_Telemarketing> workbench;
+    QPointer<TF_TelemarketingAtendimento> janela;
+    QStringList mensagens;
+    QMessageBox::StandardButton resposta = QMessageBox::Yes;
+};
+
+} // namespace testsupport

@@ -1,0 +1,289 @@
+// The catalogue of the service window on the demo company: customer 10054
+// of agent 3, table 11 (292 products; cuts pending on products 64, 75 and 94,
+// last purchase of 223, 231 and 239, 24 products in promotion), its filter
+// boxes, the search box, the volume price bands and the colours.
+
+#include "AtendimentoFixture.h"
+
+#include "framework/TNumEdit.h"
+#include "order/TDMTelemarketing.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupComboBox.h"
+#include "service/CatalogoProdutos.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+
+using namespace platform::data;
+using platform::ui::GridView;
+
+namespace {
+
+const QStringList kCaixas = {QStringLiteral("ckbTodosProdutos"),       QStringLiteral("ckbFiltroPedidoAtual"),
+                             QStringLiteral("ckbFiltroUltimaCompra"),  QStringLiteral("ckbFiltroJaComprados"),
+                             QStringLiteral("ckbFiltroNuncaComprados"), QStringLiteral("ckbFiltroPromocoes"),
+                             QStringLiteral("ckbFiltroCortes")};
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        // customer 10215, also of agent 3, buys from table 14 (sold by volume)
+        f.inicia(QTest::currentTestFunction() == QByteArrayLiteral("volumeBandsFollowTheTableAndTheDesiredQuantity") ? 10215
+                                                                                                             : 10054);
+        // the saved filter states of an earlier run must not leak in
+        QFile::remove(RetornaPastaTemporaria() + QStringLiteral("FiltrosTelemarketing.ini"));
+    }
+    void cleanup() { f.encerra(); }
+
+    void filtersChooseTheVisibleProducts_data();
+    void filtersChooseTheVisibleProducts();
+    void boxesKeepOneCriterionAndQuickClicksFilterOnce();
+    void searchByCodeAndByDescription();
+    void enterOnASearchWithOneRowAsksForTheProduct();
+    void coloursTellStockPromotionAndTheOrder();
+    void volumeBandsFollowTheTableAndTheDesiredQuantity();
+
+private:
+    CatalogoProdutos *catalogo() const { return f.janela->catalogo(); }
+    ClientDataSet *dados() const { return catalogo()->dataSet(); }
+    void marca(const QStringList &marcadas)
+    {
+        for (const QString &nome : kCaixas)
+            SetCheckedSemEvento(marcadas.contains(nome), catalogo()->filtro(nome));
+        catalogo()->filtraProdutos();
+    }
+    QStringList visiveis() const
+    {
+        QStringList chaves;
+        const int coluna = dados()->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).index();
+        for (int linha = 0; linha < dados()->recordCount(); ++linha)
+            chaves << QString::number(dados()->value(linha, coluna).toLongLong());
+        return chaves;
+    }
+    int linhaDoProduto(int produto) const
+    {
+        const int coluna = dados()->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).index();
+        for (int linha = 0; linha < dados()->recordCount(); ++linha)
+            if (dados()->value(linha, coluna).toInt() == produto)
+                return linha;
+        return -1;
+    }
+
+    testsupport::AtendimentoFixture f;
+};
+
+void TestCatalogue::filtersChooseTheVisibleProducts_data()
+{
+    QTest::addColumn<QStringList>("marcadas");
+    QTest::addColumn<QStringList>("esperadas"); // the keys, or empty for a count only
+    QTest::addColumn<int>("quantidade");
+
+    const QStringList cortes = {QStringLiteral("64"), QStringLiteral("75"), QStringLiteral("94")};
+    const QStringList ultimas = {QStringLiteral("223"), QStringLiteral("231"), QStringLiteral("239")};
+    QTest::newRow("the opening boxes") << QStringList{QStringLiteral("ckbFiltroPedidoAtual"), QStringLiteral("ckbFiltroUltimaCompra"),
+                                                     QStringLiteral("ckbFiltroCortes")}
+                                       << cortes + ultimas << 6;
+    QTest::newRow("cuts") << QStringList{QStringLiteral("ckbFiltroCortes")} << cortes << 3;
+    QTest::newRow("last purchase") << QStringList{QStringLiteral("ckbFiltroUltimaCompra")} << ultimas << 3;
+    QTest::newRow("promotions") << QStringList{QStringLiteral("ckbFiltroPromocoes")} << QStringList() << 24;
+    QTest::newRow("promotions and cuts, a union")
+        << QStringList{QStringLiteral("ckbFiltroPromocoes"), QStringLiteral("ckbFiltroCortes")} << QStringList() << 27;
+    // nothing in the order yet: an empty grid, not the whole list
+    QTest::newRow("current order, matching nothing") << QStringList{QStringLiteral("ckbFiltroPedidoAtual")} << QStringList() << 0;
+    // 35 products invoiced to the customer, 34 of them in table 11
+    QTest::newRow("already bought") << QStringList{QStringLiteral("ckbFiltroJaComprados")} << QStringList() << 34;
+    QTest::newRow("never bought") << QStringList{QStringLiteral("ckbFiltroNuncaComprados")} << QStringList() << 292 - 34;
+    QTest::newRow("bought and never bought: everything")
+        << QStringList{QStringLiteral("ckbFiltroJaComprados"), QStringLiteral("ckbFiltroNuncaComprados")} << QStringList() << 292;
+    QTest::newRow("all") << QStringList{QStringLiteral("ckbTodosProdutos")} << QStringList() << 292;
+}
+
+void TestCatalogue::filtersChooseTheVisibleProducts()
+{
+    QFETCH(QStringList, marcadas);
+    QFETCH(QStringList, esperadas);
+    QFETCH(int, quantidade);
+    f.abre();
+    marca(marcadas);
+    QCOMPARE(dados()->recordCount(), quantidade);
+    if (!esperadas.isEmpty()) {
+        QStringList chaves = visiveis();
+        chaves.sort();
+        esperadas.sort();
+        QCOMPARE(chaves, esperadas);
+    }
+    // the grid shows what the dataset keeps
+    QCOMPARE(catalogo()->grade()->model()->rowCount(), quantidade);
+}
+
+void TestCatalogue::boxesKeepOneCriterionAndQuickClicksFilterOnce()
+{
+    f.abre();
+    // the window opens with its boxes applied
+    QCOMPARE(dados()->recordCount(), 6);
+    QCheckBox *todos = catalogo()->filtro(QStringLiteral("ckbTodosProdutos"));
+    QCheckBox *cortes = catalogo()->filtro(QStringLiteral("ckbFiltroCortes"));
+    QCheckBox *ultima = catalogo()->filtro(QStringLiteral("ckbFiltroUltimaCompra"));
+    QCheckBox *atual = catalogo()->filtro(QStringLiteral("ckbFiltroPedidoAtual"));
+
+    // three quick clicks: the boxes follow at once, the filter once, 500 ms later
+    atual->click();
+    ultima->click();
+    QVERIFY(catalogo()->TimerConsulta()->isActive());
+    QCOMPARE(dados()->recordCount(), 6);
+    cortes->click();
+    // the last criterion unchecked checks "TODOS"
+    QVERIFY(todos->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(dados()->recordCount(), 292, 2000);
+    QVERIFY(!catalogo()->TimerConsulta()->isActive());
+
+    // a criterion checked again unchecks "TODOS"
+    cortes->click();
+    QVERIFY(!todos->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(dados()->recordCount(), 3, 2000);
+
+    // "TODOS" checked clears the others at once; unchecked, it brings back
+    // the opening criteria
+    todos->click();
+    QVERIFY(!cortes->isChecked());
+    QCOMPARE(dados()->recordCount(), 292);
+    todos->click();
+    QVERIFY(atual->isChecked() && ultima->isChecked() && cortes->isChecked());
+    QCOMPARE(dados()->recordCount(), 6);
+}
+
+void TestCatalogue::searchByCodeAndByDescription()
+{
+    f.abre();
+    marca({QStringLiteral("ckbTodosProdutos")});
+    GridView *grade = catalogo()->grade();
+    QComboBox *opcao = catalogo()->ComboOpcaoPesquisa();
+    QCOMPARE(opcao->currentText(), QStringLiteral("Descrição"));
+
+    // the description anywhere in the text, whatever the case typed
+    QTest::keyClicks(catalogo()->EdtPesquisa(), QStringLiteral("queijo"));
+    QCOMPARE(catalogo()->EdtPesquisa()->text(), QStringLiteral("QUEIJO"));
+    QVERIFY(grade->model()->rowCount() > 3);
+    for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
+        QVERIFY(grade->model()->index(linha, 0).isValid()
+                && grade->displayText(grade->model()->index(linha, grade->column(QStringLiteral("DESCRICAO"))->modelColumn()))
+                       .contains(QStringLiteral("Queijo")));
+
+    // by code: equality; "0" takes the search away
+    opcao->setCurrentIndex(0);
+    emit opcao->activated(0);
+    QVERIFY(catalogo()->EdtPesquisa()->text().isEmpty());
+    QCOMPARE(grade->model()->rowCount(), 292);
+    QTest::keyClicks(catalogo()->EdtPesquisa(), QStringLiteral("10025"));
+    QCOMPARE(grade->model()->rowCount(), 1);
+    catalogo()->EdtPesquisa()->setText(QStringLiteral("0"));
+    QCOMPARE(grade->model()->rowCount(), 292);
+}
+
+void TestCatalogue::enterOnASearchWithOneRowAsksForTheProduct()
+{
+    f.abre();
+    marca({QStringLiteral("ckbTodosProdutos")});
+    QSignalSpy pedidos(catalogo(), &CatalogoProdutos::incluirProduto);
+    // the item dialog each request opens is left at once
+    platform::ui::setModalObserver([](QWidget *janela) { janela->close(); });
+    // two rows: Enter does nothing
+    catalogo()->EdtPesquisa()->setText(QStringLiteral("QUEIJO P"));
+    QVERIFY(catalogo()->grade()->model()->rowCount() > 1);
+    QTest::keyClick(catalogo()->EdtPesquisa(), Qt::Key_Return);
+    QCOMPARE(pedidos.count(), 0);
+    catalogo()->EdtPesquisa()->setText(QStringLiteral("QUEIJO PRATO SERRA"));
+    QCOMPARE(catalogo()->grade()->model()->rowCount(), 1);
+    QTest::keyClick(catalogo()->EdtPesquisa(), Qt::Key_Return);
+    QCOMPARE(pedidos.count(), 1);
+    QCOMPARE(pedidos.first().first().value<CatalogoProdutos::Origem>(), CatalogoProdutos::Origem::DuploClique);
+    QCOMPARE(dados()->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asInteger(), 10024);
+
+    // Esc on the grid goes back to the search box; Enter on the grid asks at once
+    f.janela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.janela));
+    catalogo()->grade()->setFocus();
+    QTRY_VERIFY(catalogo()->grade()->hasFocus());
+    QTest::keyClick(catalogo()->grade(), Qt::Key_Escape);
+    QTRY_VERIFY(catalogo()->EdtPesquisa()->hasFocus());
+    QTest::keyClick(catalogo()->grade(), Qt::Key_Return);
+    QCOMPARE(pedidos.count(), 2);
+    QCOMPARE(pedidos.last().first().value<CatalogoProdutos::Origem>(), CatalogoProdutos::Origem::Enter);
+}
+
+void TestCatalogue::coloursTellStockPromotionAndTheOrder()
+{
+    f.abre();
+    marca({QStringLiteral("ckbTodosProdutos")});
+    GridView *grade = catalogo()->grade();
+    const int descricao = grade->column(QStringLiteral("DESCRICAO"))->modelColumn();
+    const int volumes = grade->column(QStringLiteral("UNIDADE_MEDIDA_PEDIDO"))->modelColumn();
+    auto cor = [&](int produto, int coluna) {
+        grade->setCurrentIndex(grade->model()->index(grade->model()->rowCount() - 1, 0)); // away from the row
+        return grade->cellStyle(grade->model()->index(linhaDoProduto(produto), coluna)).textColor;
+    };
+    QCOMPARE(cor(2, descricao), QColor(Qt::black));       // in stock
+    QCOMPARE(cor(1, descricao), QColor(Qt::red));         // no stock
+    QCOMPARE(cor(25, descricao), QColor(0, 128, 0));      // in promotion
+    QCOMPARE(cor(25, volumes), QColor(192, 192, 192));    // the "Pedido" band hides its text until ordered
+
+    // promotion without stock: red; then in the current order: blue
+    ClientDataSet *c = dados();
+    QVERIFY(c->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 25));
+    c->edit();
+    c->fieldByName(QStringLiteral("PESO_DISPONIVEL_PRODUCAO")).setAsFloat(0);
+    c->post();
+    QCOMPARE(cor(25, descricao), QColor(Qt::red));
+    c->edit();
+    c->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(3);
+    c->post();
+    QCOMPARE(cor(25, descricao), QColor(Qt::blue));
+    QCOMPARE(cor(25, volumes), QColor(Qt::yellow));
+}
+
+void TestCatalogue::volumeBandsFollowTheTableAndTheDesiredQuantity()
+{
+    f.abre();
+    GridView *grade = catalogo()->grade();
+    // table 14 sells by volume (bands up to 10, 30 and 60 units, then 61 or
+    // more: the fifth bound has no band after it) and negotiates the
+    // quantity of the whole mix
+    auto *tabela = f.componente<platform::ui::LookupComboBox>("DBLookupTabelaPreco");
+    QCOMPARE(tabela->keyValue().toDouble(), 14.0);
+    QVERIFY(f.janela->vExibirQtdeNegociadaMixProduto);
+    QVERIFY(!grade->column(QStringLiteral("PRECO"))->isVisible());
+    QStringList titulos;
+    for (int faixa = 1; faixa <= 6; ++faixa) {
+        platform::ui::GridColumn *c = grade->column(QStringLiteral("PRECO_FAIXA%1").arg(faixa));
+        if (c->isVisible())
+            titulos << c->caption();
+    }
+    QCOMPARE(titulos, (QStringList{QStringLiteral("Até 10 Un."), QStringLiteral("Até 30 Un."), QStringLiteral("Até 60 Un."),
+                                   QStringLiteral("61 Un. ou mais")}));
+    QVERIFY(catalogo()->EdtQtdePretendida()->isVisible());
+
+    // the desired quantity picks the band: equal to a bound stays in it
+    for (const auto &[quantidade, faixa] : {std::pair{10.0, 1}, std::pair{11.0, 2}, std::pair{61.0, 4}, std::pair{500.0, 4}}) {
+        catalogo()->EdtQtdePretendida()->setValue(quantidade);
+        emit catalogo()->quantidadePretendidaAlterada();
+        QCOMPARE(catalogo()->faixaDestacada(), faixa);
+    }
+    QCOMPARE(f.janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido"))->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asFloat(),
+             500.0);
+
+    // no desired quantity: a double click is refused with the box
+    catalogo()->EdtQtdePretendida()->setValue(0);
+    QVERIFY(!catalogo()->validaQuantidadePretendida());
+    QCOMPARE(f.mensagens.last(), QStringLiteral("Atenção!\rNão foi informado a \"Quantidade Pretendida\"\r"));
+}
+
+QTEST_MAIN(TestCatalogue)
+#include "tst_catalogoprodutos.moc"

@@ -1,0 +1,318 @@
+// The items of an order taken in a call, on the demo company (customer 10054
+// of agent 3, table 11): a product of the catalogue confirmed in the item
+// dialog becomes a row of the working list and of the order, with the price
+// checked against the price table first; a refused price or quantity leaves
+// the order as it was; removal, the header lock and the alteration of a
+// saved order.
+
+#include "AtendimentoFixture.h"
+
+#include "framework/TNumEdit.h"
+#include "order/PrecoProduto.h"
+#include "order/TDMTelemarketing.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/LookupComboBox.h"
+#include "service/CatalogoProdutos.h"
+#include "service/ItensPedido.h"
+#include "service/TF_TelemarketingPedidoItem.h"
+
+using namespace platform::data;
+
+namespace {
+
+constexpr int kAlcatra = 2;   // 10002, sold by weight (KG)
+constexpr int kFrango = 21;   // 10021, a box sold by the unit
+const QString kRecusaMinimo = QStringLiteral("Valor unitário do produto (10002 - Alcatra Bovina Resfriada Vale do Sol Peça) "
+                                             "não pode ser menor que %1 !");
+
+} // namespace
+
+class TestOrderItems : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        f.inicia();
+        QFile::remove(RetornaPastaTemporaria() + QStringLiteral("FiltrosTelemarketing.ini"));
+        // the demo customer owes more than its limit: every item would be
+        // refused for credit, except in the test of that refusal
+        if (QTest::currentTestFunction() != QByteArrayLiteral("creditRefusalLeavesNothing"))
+            f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 0 WHERE codigo_cliente = 10054"));
+    }
+    void cleanup() { f.encerra(); }
+
+    void addedProductBecomesAnOrderItem_data();
+    void addedProductBecomesAnOrderItem();
+    void minimumPriceDecidesAtTheTenThousandth();
+    void refusedChangeKeepsTheSavedItem();
+    void serverRefusalOfTheQuantityLeavesNothing();
+    void creditRefusalLeavesNothing();
+    void productWithoutPackagingCannotBeAdded();
+    void removingTheLastItemUnlocksTheHeader();
+    void alterationChangesTheSavedOrder();
+
+private:
+    TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
+    ClientDataSet *catalogo() const { return f.janela->catalogo()->dataSet(); }
+    ClientDataSet *pedido() const { return dm()->dataSet(QStringLiteral("CDS_Pedido")); }
+    double chavePedido() const { return pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(); }
+    // Asks for the product as a double click on the catalogue would, and
+    // confirms the dialog with the quantity, unit and price given (a price of
+    // 0 keeps the one proposed). True when the dialog was shown.
+    bool adiciona(int produto, double quantidade, double preco = 0, const QString &unidade = {})
+    {
+        catalogo()->setFiltered(false);
+        if (!catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto))
+            qFatal("produto %d fora do catálogo", produto);
+        bool mostrado = false;
+        platform::ui::setModalObserver([&](QWidget *janela) {
+            auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(janela);
+            if (!dialogo) {
+                janela->close();
+                return;
+            }
+            mostrado = true;
+            ClientDataSet *linha = catalogo();
+            if (!unidade.isEmpty())
+                linha->fieldByName(QStringLiteral("UNIDADE_MEDIDA_PEDIDO")).setAsString(unidade);
+            linha->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(quantidade);
+            if (preco > 0)
+                linha->fieldByName(QStringLiteral("VALOR_UNITARIO")).setAsFloat(preco);
+            dialogo->B_Grava()->click();
+            if (dialogo->isVisible())
+                dialogo->B_Sair()->click();
+        });
+        f.janela->itens()->incluiDoCatalogo(CatalogoProdutos::Origem::DuploClique);
+        platform::ui::setModalObserver({});
+        return mostrado;
+    }
+    // The price table's minimum for the product under the order's terms.
+    double minimo(int produto)
+    {
+        order::preco::ConsultaPreco c = order::preco::consultaDoPedido(*pedido());
+        c.sequencialProduto = produto;
+        c.codigoEmpresa = 1;
+        c.sequencialLinha = f.scalar(QStringLiteral("SELECT sequencial_linha FROM zenta_ven.produto WHERE sequencial_produto = %1")
+                                         .arg(produto))
+                                .toDouble();
+        return order::preco::abrePrecoProduto(*dm(), c).fieldByName(QStringLiteral("PRECO_MINIMO")).asFloat();
+    }
+    QString item(int produto, const char *colunas) const
+    {
+        return f.scalar(QStringLiteral("SELECT string_agg(concat_ws('|', %1), ';') FROM zenta_ven.item_pedido"
+                                       " WHERE sequencial_pedido = %2 AND sequencial_produto = %3")
+                            .arg(QLatin1String(colunas))
+                            .arg(chavePedido(), 0, 'f', 0)
+                            .arg(produto))
+            .toString();
+    }
+    int linhasTemporarias() const
+    {
+        Query q;
+        q.setSql(QStringLiteral("SELECT COUNT(*) N FROM ZENTA_CRM.TEMP_ITEM_PEDIDO"));
+        q.open();
+        return q.fieldByName(QStringLiteral("N")).asInteger();
+    }
+
+    testsupport::AtendimentoFixture f;
+};
+
+void TestOrderItems::addedProductBecomesAnOrderItem_data()
+{
+    QTest::addColumn<int>("produto");
+    QTest::addColumn<QString>("unidade");
+    QTest::addColumn<double>("quantidade");
+    QTest::addColumn<QString>("esperado"); // quantity|unit type|unit price of ITEM_PEDIDO
+    QTest::addColumn<double>("total");     // of the working row
+
+    QTest::newRow("by weight") << kAlcatra << QStringLiteral("KG") << 12.5 << QStringLiteral("12.500|P|45.9000") << 573.75;
+    QTest::newRow("by the unit") << kFrango << QStringLiteral("UN") << 3.0 << QStringLiteral("3.000|U|211.3900") << 634.17;
+}
+
+void TestOrderItems::addedProductBecomesAnOrderItem()
+{
+    QFETCH(int, produto);
+    QFETCH(QString, unidade);
+    QFETCH(double, quantidade);
+    QFETCH(QString, esperado);
+    QFETCH(double, total);
+    f.abre();
+    const double preco = catalogo()->lookup(QStringLiteral("SEQUENCIAL_PRODUTO"), produto, QStringLiteral("PRECO")).toDouble();
+    QVERIFY(adiciona(produto, quantidade, preco, unidade));
+    QCOMPARE(f.mensagens, QStringList());
+
+    // the header was stored before its first item, the item written with it
+    QVERIFY(f.janela->pedidoGravado(chavePedido()));
+    QCOMPARE(item(produto, "quantidade, tipo_unidade_medida, valor_unitario"), esperado);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT quantidade_itens FROM zenta_ven.pedido WHERE sequencial_pedido = %1")
+                          .arg(chavePedido(), 0, 'f', 0))
+                 .toInt(),
+             1);
+    // the working row carries the order item's key and the total
+    ClientDataSet *temp = dm()->dataSet(QStringLiteral("CDS_TempItemPedido"));
+    QCOMPARE(temp->recordCount(), 1);
+    QCOMPARE(temp->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).asFloat(),
+             f.scalar(QStringLiteral("SELECT sequencial_item_pedido FROM zenta_ven.item_pedido WHERE sequencial_pedido = %1")
+                          .arg(chavePedido(), 0, 'f', 0))
+                 .toDouble());
+    QCOMPARE(temp->fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), total);
+    // the catalogue row is part of the current order; the header is locked
+    QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto));
+    QCOMPARE(catalogo()->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), quantidade);
+    QVERIFY(!f.componente<platform::ui::LookupComboBox>("DBLookupTabelaPreco")->isEnabled());
+    QVERIFY(!f.componente<platform::ui::LookupComboBox>("DBLookupComboBox1")->isEnabled());
+}
+
+void TestOrderItems::minimumPriceDecidesAtTheTenThousandth()
+{
+    // a minimum below the price, so that both sides of it can be typed
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.item_preco SET preco_minimo = 41.5 WHERE sequencial_tabela_preco = 11"
+                              " AND sequencial_produto = %1")
+                   .arg(kAlcatra));
+    f.abre();
+    f.janela->gravaCabecalhoPedido();
+    const double piso = minimo(kAlcatra);
+    QVERIFY(piso > 0);
+
+    QVERIFY(adiciona(kAlcatra, 10, piso - 0.0001, QStringLiteral("KG")));
+    QCOMPARE(f.mensagens.size(), 1);
+    QCOMPARE(f.mensagens.last(), kRecusaMinimo.arg(QString::number(piso, 'f', 4)));
+    QCOMPARE(item(kAlcatra, "quantidade"), QString());
+    QCOMPARE(linhasTemporarias(), 0);
+    QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
+    QCOMPARE(catalogo()->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 0.0);
+
+    QVERIFY(adiciona(kAlcatra, 10, piso, QStringLiteral("KG")));
+    QCOMPARE(f.mensagens.size(), 1);
+    QCOMPARE(item(kAlcatra, "quantidade, valor_unitario"), QStringLiteral("10.000|%1").arg(piso, 0, 'f', 4));
+}
+
+void TestOrderItems::refusedChangeKeepsTheSavedItem()
+{
+    f.abre();
+    QVERIFY(adiciona(kAlcatra, 10, 45.9, QStringLiteral("KG")));
+    const QString salvo = item(kAlcatra, "sequencial_item_pedido, quantidade, valor_unitario");
+    QVERIFY(!salvo.isEmpty());
+
+    // the same product again, at a price under the minimum: refused, and the
+    // item saved before stays as it was, in the order and in the lists
+    QVERIFY(adiciona(kAlcatra, 20, 1, QStringLiteral("KG")));
+    QVERIFY(f.mensagens.last().startsWith(QStringLiteral("Valor unitário do produto (10002")));
+    QCOMPARE(item(kAlcatra, "sequencial_item_pedido, quantidade, valor_unitario"), salvo);
+    ClientDataSet *temp = dm()->dataSet(QStringLiteral("CDS_TempItemPedido"));
+    QVERIFY(temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
+    QCOMPARE(temp->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 10.0);
+    QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
+    QCOMPARE(catalogo()->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 10.0);
+}
+
+void TestOrderItems::serverRefusalOfTheQuantityLeavesNothing()
+{
+    f.abre();
+    // a fraction of a box sold by the unit: the order refuses it
+    QVERIFY(adiciona(kFrango, 1.5, 211.39, QStringLiteral("UN")));
+    QVERIFY(f.mensagens.last().contains(QStringLiteral("deve ser um número inteiro de unidades.")));
+    QCOMPARE(item(kFrango, "quantidade"), QString());
+    QCOMPARE(linhasTemporarias(), 0);
+    QCOMPARE(dm()->dataSet(QStringLiteral("CDS_TempItemPedido"))->recordCount(), 0);
+}
+
+void TestOrderItems::creditRefusalLeavesNothing()
+{
+    // R$ 7.000,00 of credit and R$ 9.666,16 owed: nothing more may be sold
+    f.abre();
+    QVERIFY(adiciona(kAlcatra, 1, 45.9, QStringLiteral("KG")));
+    QCOMPARE(f.mensagens.last(), QStringLiteral("Pedido Ultrapassou o limite de Crédito do Cliente !"));
+    QCOMPARE(item(kAlcatra, "quantidade"), QString());
+    QCOMPARE(linhasTemporarias(), 0);
+}
+
+void TestOrderItems::productWithoutPackagingCannotBeAdded()
+{
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.produto SET codigo_unidade_peso = NULL, codigo_unidade_medida = 'UN',"
+                              " quantidade_embalagem = 0 WHERE sequencial_produto = %1")
+                   .arg(kFrango));
+    f.abre();
+    QVERIFY(!adiciona(kFrango, 2, 211.39, QStringLiteral("UN")));
+    QCOMPARE(f.mensagens.last(),
+             QStringLiteral("Atenção!\rNão foi informado a \"Quantidade de Peças por Embalagem\" do produto "
+                            "Filé de Peito de Frango IQF Fazenda Real Caixa 12x1kg\rVerfique no cadastro de \"Produto\", "
+                            "Aba Geral, sub-Aba Expedição o campo \"Qde Peças Embalagem\"\r"));
+    QCOMPARE(item(kFrango, "quantidade"), QString());
+}
+
+void TestOrderItems::removingTheLastItemUnlocksTheHeader()
+{
+    f.abre();
+    QVERIFY(adiciona(kAlcatra, 10, 45.9, QStringLiteral("KG")));
+    QVERIFY(adiciona(kFrango, 2, 211.39, QStringLiteral("UN")));
+    ItensPedido *itens = f.janela->itens();
+    ClientDataSet *temp = dm()->dataSet(QStringLiteral("CDS_TempItemPedido"));
+    QCOMPARE(temp->recordCount(), 2);
+    QVERIFY(itens->b_exclui()->isEnabled());
+
+    // "No" keeps the item
+    f.resposta = QMessageBox::No;
+    QVERIFY(temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
+    itens->b_excluiClick();
+    QCOMPARE(f.mensagens.last(), QStringLiteral("Deseja excluir o registro?"));
+    QCOMPARE(temp->recordCount(), 2);
+
+    f.resposta = QMessageBox::Yes;
+    for (int produto : {kAlcatra, kFrango}) {
+        QVERIFY(temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto));
+        itens->b_excluiClick();
+        QCOMPARE(item(produto, "quantidade"), QString());
+        catalogo()->setFiltered(false);
+        QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto));
+        QCOMPARE(catalogo()->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 0.0);
+    }
+    QCOMPARE(temp->recordCount(), 0);
+    QCOMPARE(linhasTemporarias(), 0);
+    QVERIFY(f.componente<platform::ui::LookupComboBox>("DBLookupTabelaPreco")->isEnabled());
+    QVERIFY(f.componente<platform::ui::LookupComboBox>("DBLookupComboBox1")->isEnabled());
+}
+
+void TestOrderItems::alterationChangesTheSavedOrder()
+{
+    f.abre();
+    QVERIFY(adiciona(kAlcatra, 10, 45.9, QStringLiteral("KG")));
+    const double chave = chavePedido();
+    const QString itemSalvo = item(kAlcatra, "sequencial_item_pedido");
+    f.janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+    delete f.janela;
+
+    // the order reopened for alteration: its item is in the catalogue
+    f.abre(QStringLiteral("Edit"), chave);
+    QCOMPARE(chavePedido(), chave);
+    ClientDataSet *itens = dm()->dataSet(QStringLiteral("CDS_ItemPedidoEdicao"));
+    QCOMPARE(itens->recordCount(), 1);
+    QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
+    QCOMPARE(catalogo()->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 10.0);
+
+    // a new quantity changes the same order item
+    QVERIFY(adiciona(kAlcatra, 15, 45.9, QStringLiteral("KG")));
+    QCOMPARE(f.mensagens, QStringList());
+    QCOMPARE(item(kAlcatra, "sequencial_item_pedido, quantidade"), itemSalvo + QStringLiteral("|15.000"));
+    QCOMPARE(itens->recordCount(), 1);
+    QCOMPARE(itens->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 15.0);
+
+    // an item with a cut and no quantity left may not be deleted
+    itens->edit();
+    itens->fieldByName(QStringLiteral("QUANTIDADE_CORTE")).setAsFloat(15);
+    itens->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(0);
+    try {
+        f.janela->itens()->CDS_ItemPedidoEdicaoBeforeDelete(*itens);
+        QFAIL("deleted");
+    } catch (const Abort &) {
+    }
+    itens->cancel();
+    QCOMPARE(f.mensagens.last(), QStringLiteral("Não é permitido deletar este produto pois o mesmo possui corte automático"));
+}
+
+QTEST_MAIN(TestOrderItems)
+#include "tst_itenspedido.moc"
