@@ -23,6 +23,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
 #include "service/CustomerGallery.h"
+#include "service/ServiceWindowGallery.h"
 #include "service/CutsAndNetworkGallery.h"
 #include "service/ProfileGallery.h"
 
@@ -740,4 +741,5 @@ void renderDataGallery(const QString &dir)
     renderOrderQueryGallery(dir);
     renderSchedulingGallery(dir);
     renderProfileGallery(dir);
+    renderServiceWindowGallery(dir);
 }

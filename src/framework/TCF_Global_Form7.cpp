@@ -77,6 +77,29 @@ QIcon drawGlyph(const QString &name)
         pen(QColor(0x1E, 0x8C, 0x2E), 2.2);
         p.drawLine(QPointF(12, 11), QPointF(12, 18));
         p.drawLine(QPointF(8.5, 14.5), QPointF(15.5, 14.5));
+    } else if (name == u"Editar") {
+        // A pencil across a sheet.
+        pen(QColor(0x50, 0x60, 0x78), 1.2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 2.5, 13, 19));
+        pen(QColor(0xB0, 0x70, 0x10), 3.2);
+        p.drawLine(QPointF(9, 17), QPointF(20, 6));
+        pen(QColor(0x30, 0x30, 0x30), 1.6);
+        p.drawLine(QPointF(7.5, 18.5), QPointF(9, 17));
+    } else if (name == u"Excluir") {
+        // A sheet with a red minus.
+        pen(QColor(0x50, 0x60, 0x78), 1.2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5, 2.5, 14, 19));
+        pen(QColor(0xC0, 0x20, 0x20), 2.6);
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+    } else if (name == u"Pesquisa") {
+        // A magnifying glass.
+        pen(QColor(0x1F, 0x3A, 0x6B), 2.2);
+        p.setBrush(QColor(0xDD, 0xEE, 0xFF));
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        pen(QColor(0x6B, 0x4A, 0x1E), 3.2);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20.5, 20.5));
     } else if (name == u"Grava") {
         // A diskette.
         pen(QColor(0x1F, 0x3A, 0x6B), 1.2);

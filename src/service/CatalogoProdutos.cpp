@@ -252,7 +252,6 @@ void CatalogoProdutos::montaGrade()
     GridColumn *und = coluna("CODIGO_UNIDADE_MEDIDA", QStringLiteral("Und."), 40, principal);
     und->setDropDown({QStringLiteral("UN"), QStringLiteral("KG")});
     coluna("SEQUENCIAL_CONDICAO", QString(), 40, principal, "SEQUENCIAL_CONDICAO")->setVisible(false);
-    coluna("QUANTIDADE", QStringLiteral("Qtde"), 50, principal, "QUANTIDADE_OCULTA")->setVisible(false);
 
     const int promocao = m_grade->addBand(QStringLiteral("Promoção"));
     coluna("PRECO_PROMOCIONAL", QStringLiteral("Valor"), 75, promocao);

@@ -384,6 +384,10 @@ void ItensPedido::postaSemRegras(DataSet &lista)
 
 void ItensPedido::ligaGrade()
 {
+    // an empty list still shows its columns
+    ClientDataSet *lista = m_dm->CDS_Item();
+    if (!lista->active())
+        runGuarded(&m_janela, [lista] { lista->open(); });
     m_grade->setModel(new DataSetModel(m_dm->DTS_Item(), m_grade));
     m_catalogo.setFonteTotais(m_dm->DTS_Item());
 }

@@ -16,6 +16,7 @@
 #include "framework/TNumEdit.h"
 #include "service/CatalogoProdutos.h"
 #include "service/ItensPedido.h"
+#include "service/PainelCreditoPedido.h"
 #include "order/CreditoPedido.h"
 #include "service/PerfilCliente.h"
 #include "service/TF_TelemarketingDetalhesCliente.h"
@@ -86,6 +87,7 @@ struct TF_TelemarketingAtendimento::Private
     PerfilCliente *perfil = nullptr; // the "Perfil" tab
     CatalogoProdutos *catalogo = nullptr; // the "Atendimento" tab
     ItensPedido *itens = nullptr;         // the order's items ("&Produtos")
+    PainelCreditoPedido *painelCredito = nullptr; // beside the order summary
 
     // last accepted selector values
     double ultimaTabelaSelecionada = 0;
@@ -215,6 +217,9 @@ void TF_TelemarketingAtendimento::FormCreate()
     d->itens = new ItensPedido(*this, *d->catalogo, ui.TabSheetItensPedido, ui.grpQtdeNegociada);
     connect(ui.edtQuantidadePrevista, &QLineEdit::editingFinished, this,
             [this] { runGuarded(this, [this] { d->itens->edtQuantidadePrevistaExit(); }); });
+    // the credit figures beside the order's data
+    d->painelCredito = new PainelCreditoPedido(m_dm, ui.tabResumoPedido);
+    ui.ly47->insertWidget(0, d->painelCredito);
     // the parts of the call that come with their own windows and rules
     ui.pageControlDetalhePedido->setTabEnabled(ui.pageControlDetalhePedido->indexOf(ui.tabDistribuicaoRede), false);
 
@@ -405,8 +410,10 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
         ClientDataSet *fila = m_workbench.CDS_Telemarketing();
         const QString cgc = fila && fila->active() && !fila->isEmpty() ? fila->fieldByName(QStringLiteral("CGC")).asString()
                                                                        : QString();
-        d->perfil->carregaPerfilAtendimento(m_workbench.codigo_cliente, codigoEmpresa(), cgc, m_workbench.cgc_matriz,
-                                            m_sequencialPedidoEdicao);
+        const order::credito::PainelCredito painel = d->perfil->carregaPerfilAtendimento(
+            m_workbench.codigo_cliente, codigoEmpresa(), cgc, m_workbench.cgc_matriz, m_sequencialPedidoEdicao);
+        d->IgnorarLimiteCreditoMatriz = painel.ignorarLimiteCreditoMatriz;
+        d->painelCredito->configura(painel.modoRede);
     });
     runGuarded(this, [this] {
         inicializaPedido();
@@ -1596,6 +1603,11 @@ ItensPedido *TF_TelemarketingAtendimento::itens() const
     return d->itens;
 }
 
+PainelCreditoPedido *TF_TelemarketingAtendimento::painelCredito() const
+{
+    return d->painelCredito;
+}
+
 void TF_TelemarketingAtendimento::ativaAbaAtendimento()
 {
     d->ui.PageControl1->setCurrentWidget(d->ui.tabAtendimento);
@@ -1655,6 +1667,7 @@ void TF_TelemarketingAtendimento::atualizaCreditoCliente()
     const order::credito::PainelCredito painel =
         order::credito::atualizaCreditoCliente(*m_dm, codigoCliente(), codigoEmpresa(), m_workbench.cgc_matriz);
     d->IgnorarLimiteCreditoMatriz = painel.ignorarLimiteCreditoMatriz;
+    d->painelCredito->configura(painel.modoRede);
 }
 
 // ---- the item lists' and the catalogue's events

@@ -8,6 +8,7 @@
 
 class CatalogoProdutos;
 class ItensPedido;
+class PainelCreditoPedido;
 class QTimer;
 class TF_Telemarketing;
 class TF_TelemarketingTelefoneEntidade;
@@ -59,6 +60,7 @@ public:
     // ---- what the catalogue and the items ask of the window
     CatalogoProdutos *catalogo() const;
     ItensPedido *itens() const;
+    PainelCreditoPedido *painelCredito() const;
     void ativaAbaAtendimento();
     // The agreement's add-on rule of the loaded catalogue (1: it adds).
     double condicaoDescontoAcrescer() const;

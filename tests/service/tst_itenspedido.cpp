@@ -9,6 +9,7 @@
 
 #include "framework/TNumEdit.h"
 #include "order/PrecoProduto.h"
+#include "platform/Decimal.h"
 #include "order/TDMTelemarketing.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Query.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/LookupComboBox.h"
 #include "service/CatalogoProdutos.h"
 #include "service/ItensPedido.h"
+#include "service/PainelCreditoPedido.h"
 #include "service/TF_TelemarketingPedidoItem.h"
 
 using namespace platform::data;
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void productWithoutPackagingCannotBeAdded();
     void removingTheLastItemUnlocksTheHeader();
     void alterationChangesTheSavedOrder();
+    void creditPanelFollowsEachItem();
 
 private:
     TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
@@ -312,6 +315,28 @@ void TestOrderItems::alterationChangesTheSavedOrder()
     }
     itens->cancel();
     QCOMPARE(f.mensagens.last(), QStringLiteral("Não é permitido deletar este produto pois o mesmo possui corte automático"));
+}
+
+void TestOrderItems::creditPanelFollowsEachItem()
+{
+    // customer 10054 is a store of a network that ignores its head office's
+    // limit: its own figures judge it
+    f.workbench->cgc_matriz =
+        f.scalar(QStringLiteral("SELECT cgc_matriz FROM zenta_fin.cliente WHERE codigo_cliente = 10054")).toString();
+    f.abre();
+    PainelCreditoPedido *painel = f.janela->painelCredito();
+    QVERIFY(!painel->modoRede());
+    QCOMPARE(painel->title(), QStringLiteral("Limite Crédito - Cliente"));
+    QCOMPARE(painel->texto(true, QStringLiteral("SALDO")), QStringLiteral("0,00"));
+    auto saldo = [&] {
+        QString t = painel->texto(false, QStringLiteral("SALDO"));
+        return platform::Decimal::parse(t.remove(QLatin1Char('.'))).value_or(platform::Decimal());
+    };
+    const platform::Decimal antes = saldo();
+
+    // an item of R$ 459,00 leaves the customer that much less to buy with
+    QVERIFY(adiciona(kAlcatra, 10, 45.9, QStringLiteral("KG")));
+    QCOMPARE((antes - saldo()).toString(2), QStringLiteral("459.00"));
 }
 
 QTEST_MAIN(TestOrderItems)

@@ -14,6 +14,7 @@
 #include "platform/ui/LookupComboBox.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingFinalizar.h"
+#include "registry/TF_TelemarketingSintegraRaruduva.h"
 #include "workbench/TF_Telemarketing.h"
 
 #include <QCheckBox>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void headerWrittenWithItsDefaultsAndRules();
     void registryLeavesOutPersonsExemptAndSomeStates_data();
     void registryLeavesOutPersonsExemptAndSomeStates();
+    void agentPassDecidesWhetherTheHeaderIsStored_data();
+    void agentPassDecidesWhetherTheHeaderIsStored();
     void blockedTableIsRefusedAndThePreviousOneRestored();
     void freightModalityDecidesWhetherTheCustomerPays();
     void customerWithoutAgentPreparesNothing();
@@ -304,6 +307,50 @@ void TestServiceWindow::registryLeavesOutPersonsExemptAndSomeStates()
     platform::ui::setModalObserver({});
     QCOMPARE(janelas, consultas);
     QVERIFY(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
+}
+
+void TestServiceWindow::agentPassDecidesWhetherTheHeaderIsStored_data()
+{
+    QTest::addColumn<int>("consultados");
+    QTest::addColumn<int>("habilitados");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<bool>("gravado");
+    QTest::newRow("nobody queried: the header waits") << 0 << 0 << QStringLiteral("Nenhum cliente consultado!") << false;
+    QTest::newRow("queried, none enabled: stored with a warning") << 2 << 0 << QStringLiteral("Nenhum cliente habilitado!")
+                                                                  << true;
+    QTest::newRow("queried and enabled") << 2 << 1 << QString() << true;
+}
+
+void TestServiceWindow::agentPassDecidesWhetherTheHeaderIsStored()
+{
+    QFETCH(int, consultados);
+    QFETCH(int, habilitados);
+    QFETCH(QString, mensagem);
+    QFETCH(bool, gravado);
+    // an agent paid by the "R" composition checks all his customers at once
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET consulta_sintegra = 1, consulta_sintegra_raruduva = 1"
+                              " WHERE codigo_empresa = 1;"
+                              "UPDATE zenta_fin.tipo_comissao SET composicao = 'R' WHERE id_tipo_comissao ="
+                              " (SELECT id_tipo_comissao FROM zenta_fin.representante WHERE codigo_representante = %1)")
+                   .arg(kAgente));
+    abre();
+    int janelas = 0;
+    platform::ui::setModalObserver([&](QWidget *w) {
+        auto *passagem = qobject_cast<TF_TelemarketingSintegraRaruduva *>(w);
+        QVERIFY(passagem);
+        ++janelas;
+        passagem->consultou = consultados;
+        passagem->habilitados = habilitados;
+        w->close();
+    });
+    try {
+        m_janela->gravaCabecalhoPedido();
+    } catch (const Abort &) {
+    }
+    platform::ui::setModalObserver({});
+    QCOMPARE(janelas, 1);
+    QCOMPARE(m_mensagens.isEmpty() ? QString() : m_mensagens.last(), mensagem);
+    QCOMPARE(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()), gravado);
 }
 
 void TestServiceWindow::blockedTableIsRefusedAndThePreviousOneRestored()
