@@ -38,12 +38,14 @@ class TestOrderItems : public QObject
 private Q_SLOTS:
     void init()
     {
-        f.inicia();
+        // customer 10215, also of agent 3, buys from table 14: the quantity
+        // of the whole mix is negotiated
+        f.inicia(QTest::currentTestFunction() == QByteArrayLiteral("mixQuantityAndCalcular") ? 10215 : 10054);
         QFile::remove(RetornaPastaTemporaria() + QStringLiteral("FiltrosTelemarketing.ini"));
         // the demo customer owes more than its limit: every item would be
         // refused for credit, except in the test of that refusal
         if (QTest::currentTestFunction() != QByteArrayLiteral("creditRefusalLeavesNothing"))
-            f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 0 WHERE codigo_cliente = 10054"));
+            f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 0 WHERE codigo_cliente IN (10054, 10215)"));
     }
     void cleanup() { f.encerra(); }
 
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void removingTheLastItemUnlocksTheHeader();
     void alterationChangesTheSavedOrder();
     void creditPanelFollowsEachItem();
+    void mixQuantityAndCalcular();
 
 private:
     TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
@@ -337,6 +340,50 @@ void TestOrderItems::creditPanelFollowsEachItem()
     // an item of R$ 459,00 leaves the customer that much less to buy with
     QVERIFY(adiciona(kAlcatra, 10, 45.9, QStringLiteral("KG")));
     QCOMPARE((antes - saldo()).toString(2), QStringLiteral("459.00"));
+}
+
+void TestOrderItems::mixQuantityAndCalcular()
+{
+    f.abre();
+    QVERIFY(f.janela->vExibirQtdeNegociadaMixProduto);
+    CatalogoProdutos *cat = f.janela->catalogo();
+    ItensPedido *itens = f.janela->itens();
+    // without the desired quantity nothing can be added
+    QVERIFY(!adiciona(kAlcatra, 30));
+    QCOMPARE(f.mensagens.last(), QStringLiteral("Atenção!\rNão foi informado a \"Quantidade Pretendida\"\r"));
+
+    cat->EdtQtdePretendida()->setValue(100);
+    emit cat->quantidadePretendidaAlterada();
+    QCOMPARE(pedido()->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asFloat(), 100.0);
+    // the price proposed is the band of the desired quantity
+    const double faixa = catalogo()->lookup(QStringLiteral("SEQUENCIAL_PRODUTO"), kFrango,
+                                            QStringLiteral("PRECO_FAIXA%1").arg(cat->faixaDaQuantidade(100)))
+                             .toDouble();
+    QVERIFY(adiciona(kFrango, 3, 0, QStringLiteral("UN")));
+    QCOMPARE(catalogo()->lookup(QStringLiteral("SEQUENCIAL_PRODUTO"), kFrango, QStringLiteral("VALOR_UNITARIO")).toDouble(),
+             faixa);
+    const double restante = pedido()->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).asFloat();
+    QVERIFY(restante > 0 && restante < 100);
+
+    // "Calcular" answered No changes no price
+    const QString antes = item(kFrango, "valor_unitario, valor_unitario_minimo");
+    f.resposta = QMessageBox::No;
+    try {
+        itens->btnCalcularClick();
+    } catch (const Abort &) {
+    }
+    QVERIFY(f.mensagens.last().startsWith(QStringLiteral("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida.")));
+    QCOMPARE(item(kFrango, "valor_unitario, valor_unitario_minimo"), antes);
+    QCOMPARE(pedido()->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asFloat(), 100.0);
+
+    // Yes: the forecast becomes what the items add up to, nothing remains,
+    // and the items take the minimum price of that quantity
+    f.resposta = QMessageBox::Yes;
+    itens->btnCalcularClick();
+    QCOMPARE(pedido()->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).asFloat(), 0.0);
+    QCOMPARE(pedido()->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asFloat(), 100.0 - restante);
+    const double piso = minimo(kFrango);
+    QCOMPARE(item(kFrango, "valor_unitario"), QString::number(piso, 'f', 4));
 }
 
 QTEST_MAIN(TestOrderItems)
