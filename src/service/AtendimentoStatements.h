@@ -30,6 +30,15 @@ inline const QString PedidoGravado = QStringLiteral(R"SQL(
 SELECT 1 FROM ZENTA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQ_PEDIDO
 )SQL");
 
+// The customers of an agent, for the customer of a shipment note.
+inline const QString PesquisaClienteRemessa = QStringLiteral(R"SQL(
+SELECT C.CODIGO_CLIENTE "Código", C.RAZAO_SOCIAL "Razão Social", C.NOME_FANTAZIA "Nome Fantasia"
+  FROM ZENTA_FIN.CLIENTE C
+ INNER JOIN ZENTA_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE
+ WHERE CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
+ ORDER BY C.RAZAO_SOCIAL
+)SQL");
+
 // Commission composition of an agent (Q_Representante).
 inline const QString Q_Representante = QStringLiteral(R"SQL(
 SELECT T.COMPOSICAO

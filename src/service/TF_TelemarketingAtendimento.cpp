@@ -17,6 +17,7 @@
 #include "service/CatalogoProdutos.h"
 #include "service/ItensPedido.h"
 #include "service/PainelCreditoPedido.h"
+#include "framework/TztPesquisa.h"
 #include "order/CreditoPedido.h"
 #include "service/PerfilCliente.h"
 #include "service/TF_TelemarketingDetalhesCliente.h"
@@ -217,6 +218,26 @@ void TF_TelemarketingAtendimento::FormCreate()
     d->itens = new ItensPedido(*this, *d->catalogo, ui.TabSheetItensPedido, ui.grpQtdeNegociada);
     connect(ui.edtQuantidadePrevista, &QLineEdit::editingFinished, this,
             [this] { runGuarded(this, [this] { d->itens->edtQuantidadePrevistaExit(); }); });
+    // the customer of the shipment note (remittance on behalf of a third
+    // party): one of the agent's customers
+    {
+        TVarnel *o = ui.btnClienteNotaRemessa->VarnelOptions();
+        o->setSQL(service::sql::PesquisaClienteRemessa);
+        o->setReturn(ui.edtClienteNotaRemessa);
+        o->setDescription(ui.lblNomeClienteRemessa);
+        o->Result = 1;
+        o->ResultDesc = 2;
+        o->Default = 2;
+        o->Operator = TOperador::Iniciado;
+        o->MsgNotFound = QStringLiteral("Cliente Remessa não localizado! Por favor verifique.");
+        ui.btnClienteNotaRemessa->OnParam = [this](TztPesquisa &p) {
+            ClientDataSet *agentes = cds("CDS_Agente");
+            p.VarnelOptions()->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))
+                .setAsFloat(agentes->active() && !agentes->isEmpty()
+                                ? agentes->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat()
+                                : m_workbench.codigoRepresentante);
+        };
+    }
     // the credit figures beside the order's data
     d->painelCredito = new PainelCreditoPedido(m_dm, ui.tabResumoPedido);
     ui.ly47->insertWidget(0, d->painelCredito);
@@ -438,7 +459,12 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
     // the item grid over the item list of the state, with its minimum prices
     d->itens->pnlMensagemGrid()->hide();
     d->itens->ligaGrade();
-    runGuarded(this, [this] { d->itens->ItemPreenchePrecoMinimo(); });
+    runGuarded(this, [this] {
+        ClientDataSet *tabelas = cds("cds_tabelapreco");
+        if (tabelas->active() && !tabelas->isEmpty())
+            d->itens->ajustaColunasItens(tabelas->fieldByName(QStringLiteral("NUMERO_TABELA")).asFloat());
+        d->itens->ItemPreenchePrecoMinimo();
+    });
 
     // network distribution: the tab shows only for an order distributed to stores
     ClientDataSet *pedido = cds("CDS_Pedido");

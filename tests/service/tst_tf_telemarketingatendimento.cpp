@@ -14,11 +14,13 @@
 #include "platform/ui/LookupComboBox.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingFinalizar.h"
+#include "framework/TztPesquisa.h"
 #include "registry/TF_TelemarketingSintegraRaruduva.h"
 #include "workbench/TF_Telemarketing.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolBar>
 #include <QtTest>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void agentPassDecidesWhetherTheHeaderIsStored_data();
     void agentPassDecidesWhetherTheHeaderIsStored();
     void blockedTableIsRefusedAndThePreviousOneRestored();
+    void shipmentNoteCustomerIsOneOfTheAgents();
     void freightModalityDecidesWhetherTheCustomerPays();
     void customerWithoutAgentPreparesNothing();
     void registrationPermissionFromTheEntitySetup();
@@ -351,6 +354,20 @@ void TestServiceWindow::agentPassDecidesWhetherTheHeaderIsStored()
     QCOMPARE(janelas, 1);
     QCOMPARE(m_mensagens.isEmpty() ? QString() : m_mensagens.last(), mensagem);
     QCOMPARE(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()), gravado);
+}
+
+void TestServiceWindow::shipmentNoteCustomerIsOneOfTheAgents()
+{
+    abre();
+    auto *codigo = componente<QLineEdit>("edtClienteNotaRemessa");
+    auto *pesquisa = componente<TztPesquisa>("btnClienteNotaRemessa");
+    // 10215 is a customer of agent 3, 10218 of agent 8
+    codigo->setText(QStringLiteral("10215"));
+    QVERIFY(pesquisa->VerificaCodigo());
+    QVERIFY(!componente<QLabel>("lblNomeClienteRemessa")->text().isEmpty());
+    codigo->setText(QStringLiteral("10218"));
+    QVERIFY(!pesquisa->VerificaCodigo());
+    QCOMPARE(m_mensagens.last(), QStringLiteral("Cliente Remessa não localizado! Por favor verifique."));
 }
 
 void TestServiceWindow::blockedTableIsRefusedAndThePreviousOneRestored()
