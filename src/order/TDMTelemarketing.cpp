@@ -3,6 +3,7 @@
 #include "connection/U_ZENTA7.h"
 #include "framework/TReconcileErrorForm.h"
 #include "order/DMTelemarketingStatements.h"
+#include "order/DistribuicaoRedeStatements.h"
 #include "order/PerfilClienteStatements.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
@@ -145,6 +146,7 @@ TDMTelemarketing::TDMTelemarketing(QObject *owner) : QObject(owner)
     declareCredit();
     declareCustomer();
     declareProfile();
+    declareDistribuicaoRede();
 
     DMTelemarketing = this;
     // DataModuleCreate: a new order never starts with items of an earlier call
@@ -498,6 +500,43 @@ void TDMTelemarketing::declareProfile()
     addQuery(QStringLiteral("Q_GraficoFaturamento"), order::sql::Q_GraficoFaturamento);
     addQuery(QStringLiteral("Q_GraficoProdutoMes"), order::sql::Q_GraficoProdutoMes);
     addQuery(QStringLiteral("Q_GraficoProdutos"), order::sql::Q_GraficoProdutos);
+}
+
+// The order distributed over the stores of the customer's network: one row
+// per item, the destination stores and their quantities the only columns
+// written.
+void TDMTelemarketing::declareDistribuicaoRede()
+{
+    QStringList descritivos = {QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("TOTAL_DISTRIBUIDO"),
+                               QStringLiteral("DESCRICAO"), QStringLiteral("PESO_ITEM"),
+                               QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("QUANTIDADE"),
+                               QStringLiteral("TIPO_UNIDADE_MEDIDA")};
+    for (int n = 1; n <= 50; ++n) {
+        if (n <= 15)
+            descritivos << QStringLiteral("RAZAO_SOCIAL_%1").arg(n);
+        descritivos << QStringLiteral("NOME_FANTASIA_%1").arg(n);
+    }
+    DeclaredDataSet &distribuicao = add({
+        .name = QStringLiteral("ItemDistribuicaoRede"),
+        .sql = order::sql::Q_ItemDistribuicaoRede(),
+        .table = QStringLiteral("ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE"),
+        .updateMode = UpdateMode::WhereKeyOnly,
+        .readOnly = false,
+        .keyFields = {QStringLiteral("ID_PEDIDO_DISTRIBUICAO_REDE")},
+        .fieldFlags = {{descritivos, {}}},
+        .displayFormats = {{QStringLiteral("TOTAL_DISTRIBUIDO"), QStringLiteral("###,###0.000")},
+                           {QStringLiteral("PESO_ITEM"), QStringLiteral("###,###0.000")},
+                           {QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("###,###0")}},
+        .sourcePrefix = QStringLiteral("DTS_"),
+    });
+    distribuicao.query->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setDataType(FieldType::Float);
+    ClientDataSet *cds = distribuicao.dataSet;
+    wireWritable(cds);
+    cds->BeforePost = [this](DataSet &ds) {
+        if (m_service)
+            m_service->CDS_ItemDistribuicaoRedeBeforePost(ds);
+    };
+    cds->AfterPost = [](DataSet &ds) { static_cast<ClientDataSet &>(ds).applyUpdates(-1); };
 }
 
 // ---------------------------------------------------------------------------

@@ -120,6 +120,7 @@ private:
     void declareCredit();
     void declareCustomer();
     void declareProfile();
+    void declareDistribuicaoRede();
     void wireWritable(platform::data::ClientDataSet *cds);
     void guardOrderWrites();
 

@@ -15,6 +15,7 @@
 #include "service/AtendimentoStatements.h"
 #include "framework/TNumEdit.h"
 #include "service/CatalogoProdutos.h"
+#include "service/DistribuicaoRede.h"
 #include "service/ItensPedido.h"
 #include "service/PainelCreditoPedido.h"
 #include "framework/TztPesquisa.h"
@@ -89,6 +90,7 @@ struct TF_TelemarketingAtendimento::Private
     CatalogoProdutos *catalogo = nullptr; // the "Atendimento" tab
     ItensPedido *itens = nullptr;         // the order's items ("&Produtos")
     PainelCreditoPedido *painelCredito = nullptr; // beside the order summary
+    DistribuicaoRede *distribuicao = nullptr; // the network distribution ("Distribuição Rede")
 
     // last accepted selector values
     double ultimaTabelaSelecionada = 0;
@@ -125,6 +127,8 @@ TF_TelemarketingAtendimento::~TF_TelemarketingAtendimento()
         if (d->Timer1)
             d->Timer1->stop();
         // the catalogue and the items work on the data module: they go first
+        delete d->distribuicao;
+        d->distribuicao = nullptr;
         delete d->itens;
         d->itens = nullptr;
         delete d->catalogo;
@@ -241,8 +245,9 @@ void TF_TelemarketingAtendimento::FormCreate()
     // the credit figures beside the order's data
     d->painelCredito = new PainelCreditoPedido(m_dm, ui.tabResumoPedido);
     ui.ly47->insertWidget(0, d->painelCredito);
-    // the parts of the call that come with their own windows and rules
-    ui.pageControlDetalhePedido->setTabEnabled(ui.pageControlDetalhePedido->indexOf(ui.tabDistribuicaoRede), false);
+    // the network distribution: its check box and its tab
+    d->distribuicao = new DistribuicaoRede(*this, ui.pageControlDetalhePedido, ui.tabDistribuicaoRede,
+                                           ui.ckbDistribuicaoRede);
 
     // behaviour
     auto guarded = [this](void (TF_TelemarketingAtendimento::*handler)()) {
@@ -435,6 +440,8 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
             m_workbench.codigo_cliente, codigoEmpresa(), cgc, m_workbench.cgc_matriz, m_sequencialPedidoEdicao);
         d->IgnorarLimiteCreditoMatriz = painel.ignorarLimiteCreditoMatriz;
         d->painelCredito->configura(painel.modoRede);
+        // a network's order may be distributed over its stores
+        d->ui.ckbDistribuicaoRede->setEnabled(painel.modoRede);
     });
     runGuarded(this, [this] {
         inicializaPedido();
@@ -467,10 +474,7 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
     });
 
     // network distribution: the tab shows only for an order distributed to stores
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    const bool rede = pedido->active() && !pedido->isEmpty()
-                      && pedido->fieldByName(QStringLiteral("DISTRIBUICAO_REDE")).asInteger() == 1;
-    d->ui.pageControlDetalhePedido->setPageVisible(QStringLiteral("tabDistribuicaoRede"), rede);
+    runGuarded(this, [this] { d->distribuicao->restauraEstado(); });
 }
 
 void TF_TelemarketingAtendimento::lePermissoes()
@@ -1622,6 +1626,16 @@ void TF_TelemarketingAtendimento::campanhaSelecionada()
 CatalogoProdutos *TF_TelemarketingAtendimento::catalogo() const
 {
     return d->catalogo;
+}
+
+DistribuicaoRede *TF_TelemarketingAtendimento::distribuicao() const
+{
+    return d->distribuicao;
+}
+
+void TF_TelemarketingAtendimento::CDS_ItemDistribuicaoRedeBeforePost(DataSet &ds)
+{
+    d->distribuicao->CDS_ItemDistribuicaoRedeBeforePost(ds);
 }
 
 ItensPedido *TF_TelemarketingAtendimento::itens() const

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CatalogoProdutos;
+class DistribuicaoRede;
 class ItensPedido;
 class PainelCreditoPedido;
 class QTimer;
@@ -61,6 +62,7 @@ public:
     CatalogoProdutos *catalogo() const;
     ItensPedido *itens() const;
     PainelCreditoPedido *painelCredito() const;
+    DistribuicaoRede *distribuicao() const;
     void ativaAbaAtendimento();
     // The agreement's add-on rule of the loaded catalogue (1: it adds).
     double condicaoDescontoAcrescer() const;
@@ -103,6 +105,7 @@ public:
     void Q_TempItemPedidoBeforeOpen(platform::data::DataSet &ds) override;
     void CDS_ItemPedidoEdicaoBeforePost(platform::data::DataSet &ds) override;
     void CDS_ItemPedidoEdicaoBeforeDelete(platform::data::DataSet &ds) override;
+    void CDS_ItemDistribuicaoRedeBeforePost(platform::data::DataSet &ds) override;
     void CDS_ConsultaPrecosAfterOpen(platform::data::DataSet &ds) override;
 
 protected:

@@ -47,8 +47,12 @@ void drawCaption(QPainter *p, const QRect &r, const QString &text, const GridSty
     p->setFont(style.font);
     p->setPen(style.resolvedTextColor());
     const QRect inner = r.adjusted(4, 0, -4, 0);
-    const QString shown = QFontMetrics(style.font).elidedText(text, Qt::ElideRight, inner.width());
-    p->drawText(inner, int(align | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    // a caption with line breaks shows one line under the other
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = QFontMetrics(style.font).elidedText(line, Qt::ElideRight, inner.width());
+    p->drawText(inner, int(align | Qt::AlignVCenter) | (lines.size() == 1 ? Qt::TextSingleLine : 0),
+                lines.join(u'\n'));
 }
 
 } // namespace
@@ -71,7 +75,11 @@ int BandedHeader::bandRowHeight() const
 
 int BandedHeader::columnRowHeight() const
 {
-    return QFontMetrics(m_grid->elementStyle(GridElement::Header).font).height() + 8;
+    // as tall as the caption with the most lines
+    qsizetype lines = 1;
+    for (const GridColumn *column : m_grid->visibleColumns())
+        lines = std::max(lines, column->caption().count(u'\n') + 1);
+    return QFontMetrics(m_grid->elementStyle(GridElement::Header).font).height() * int(lines) + 8;
 }
 
 QSize BandedHeader::sizeHint() const
