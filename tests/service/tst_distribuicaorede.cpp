@@ -53,6 +53,8 @@ private Q_SLOTS:
     void untickedStoreLeavesWithItsQuantities();
     void reducedItemIsCaughtBeforeTheOrderCloses();
     void storeOrdersCarryTheDistributedQuantities();
+    void shortStockKeepsTheTabClosed_data();
+    void shortStockKeepsTheTabClosed();
 
 private:
     DistribuicaoRede *rede() const { return f.janela->distribuicao(); }
@@ -378,6 +380,44 @@ void TestDistribuicaoRede::storeOrdersCarryTheDistributedQuantities()
                                        .arg(pedido()))
                               .toString();
     QCOMPARE(lojas, QStringLiteral("10003:2:10.000 10003:21:4.000 10005:21:6.000 10006:2:2.500"));
+}
+
+void TestDistribuicaoRede::shortStockKeepsTheTabClosed_data()
+{
+    QTest::addColumn<bool>("falta");
+    QTest::newRow("stock short") << true;
+    QTest::newRow("stock enough") << false;
+}
+
+void TestDistribuicaoRede::shortStockKeepsTheTabClosed()
+{
+    QFETCH(bool, falta);
+    distribuiParaTresLojas();
+    auto *paginas = f.componente<QTabWidget>("pageControlDetalhePedido");
+    paginas->setCurrentIndex(0);
+    // automatic cuts, quantities negotiated item by item
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET corte_automatico_pedido = 1"));
+    TDMTelemarketing::reabre(*dm()->query(QStringLiteral("Q_ParametrosVendas")), {{QStringLiteral("CODIGO_EMPRESA"), 1}});
+    TDMTelemarketing::reabre(*dm()->dataSet(QStringLiteral("CDS_ItemPedidoEdicao")),
+                             {{QStringLiteral("SEQUENCIAL_PEDIDO"), pedido().toDouble()}});
+    f.janela->vQtdeNegociadaPorItem = true;
+    QStringList verificados; // product code, whether of this order, units of the boxes
+    rede()->verificaSaldoEstoque = [&](const QString &item, double chave, double, double unidades) {
+        const QString codigo = item.section(QLatin1Char('-'), 0, 0);
+        verificados << QStringLiteral("%1 %2 %3").arg(codigo).arg(chave == pedido().toDouble()).arg(codigo == u"10021" ? unidades : 0);
+        return !(falta && codigo == u"10021");
+    };
+
+    paginas->setCurrentWidget(f.componente<QWidget>("tabDistribuicaoRede"));
+    QCOMPARE(verificados, (QStringList{QStringLiteral("10002 1 0"), QStringLiteral("10021 1 10")}));
+    if (falta) {
+        QCOMPARE(f.mensagens, QStringList{QStringLiteral("Pedido não possui saldo, para seguir desmarque a opção "
+                                                         "\"Distribuição de Rede\"! ")});
+        QCOMPARE(paginas->currentIndex(), 0);
+    } else {
+        QCOMPARE(f.mensagens, QStringList());
+        QCOMPARE(paginas->currentWidget(), f.componente<QWidget>("tabDistribuicaoRede"));
+    }
 }
 
 QTEST_MAIN(TestDistribuicaoRede)
