@@ -2,12 +2,15 @@
 
 #include "order/TDMTelemarketing.h"
 #include "platform/data/Query.h"
+#include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingAtendimentoRede.h"
 #include "service/TF_TelemarketingListaCortesProdutos.h"
 #include "service/TF_TelemarketingUltimasComprasProduto.h"
+#include "workbench/TF_Telemarketing.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTabWidget>
 
 namespace {
 
@@ -30,10 +33,12 @@ const QString kClienteComCortes = QStringLiteral(
     " GROUP BY P.CODIGO_CLIENTE\n"
     " ORDER BY COUNT(*) DESC, P.CODIGO_CLIENTE");
 
-// A distributed order, the one with the most destinations first.
+// A distributed order of a customer of the network and agent (the one with
+// the most destinations first): its customer, agent and head office.
 const QString kPedidoDistribuido = QStringLiteral(
-    "SELECT P.SEQUENCIAL_PEDIDO\n"
+    "SELECT P.SEQUENCIAL_PEDIDO, P.CODIGO_CLIENTE, P.CODIGO_REPRESENTANTE, C.CGC_MATRIZ\n"
     "  FROM ZENTA_VEN.PEDIDO P\n"
+    " INNER JOIN ZENTA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE\n"
     " WHERE P.DISTRIBUICAO_REDE = 1\n"
     " ORDER BY (SELECT COUNT(*) FROM ZENTA_VEN.ITEM_PEDIDO I\n"
     "            INNER JOIN ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE D ON D.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO\n"
@@ -81,8 +86,33 @@ void renderCutsAndNetworkGallery(const QString &dir)
         TF_TelemarketingListaCortesProdutos cortes(primeiraLinha(kClienteComCortes).value(0).toDouble(), {});
         grab(&cortes, dir, QStringLiteral("product_cuts.png"));
     }
+    const QVariantList distribuido = primeiraLinha(kPedidoDistribuido);
     {
-        TF_TelemarketingAtendimentoRede lojas(primeiraLinha(kPedidoDistribuido).value(0).toDouble());
+        TF_TelemarketingAtendimentoRede lojas(distribuido.value(0).toDouble());
         grab(&lojas, dir, QStringLiteral("network_stores.png"));
+    }
+    if (!distribuido.isEmpty()) {
+        // the distributed order reopened in the service window, on its distribution tab
+        TF_Telemarketing workbench;
+        workbench.codigo_cliente = distribuido.value(1).toDouble();
+        workbench.codigoRepresentante = distribuido.value(2).toDouble();
+        workbench.cgc_matriz = distribuido.value(3).toString();
+        TF_TelemarketingAtendimento janela(workbench);
+        janela.encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+        janela.setQueryState(QStringLiteral("Edit"), distribuido.value(0).toDouble());
+        janela.setAttribute(Qt::WA_DontShowOnScreen);
+        janela.setWindowState(Qt::WindowNoState);
+        janela.resize(1366, 768);
+        janela.show();
+        QApplication::processEvents();
+        auto *abas = janela.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        auto *detalhe = janela.findChild<QTabWidget *>(QStringLiteral("pageControlDetalhePedido"));
+        if (abas && detalhe) {
+            abas->setCurrentWidget(janela.findChild<QWidget *>(QStringLiteral("tabResumoPedido")));
+            detalhe->setCurrentWidget(janela.findChild<QWidget *>(QStringLiteral("tabDistribuicaoRede")));
+            QApplication::processEvents();
+            janela.grab().save(QDir(dir).filePath(QStringLiteral("network_distribution.png")));
+        }
+        janela.close();
     }
 }

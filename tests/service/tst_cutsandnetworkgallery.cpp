@@ -36,7 +36,7 @@ void TestCutsAndNetworkGallery::picturesOfTheDemoCompany()
 
     const QString dir = qEnvironmentVariableIsSet("GALLERY_DIR") ? qEnvironmentVariable("GALLERY_DIR") : temporary.path();
     renderCutsAndNetworkGallery(dir);
-    for (const char *file : {"product_purchases.png", "product_cuts.png", "network_stores.png"}) {
+    for (const char *file : {"product_purchases.png", "product_cuts.png", "network_stores.png", "network_distribution.png"}) {
         const QImage image(QDir(dir).filePath(QLatin1String(file)));
         QVERIFY2(!image.isNull(), file);
         QVERIFY2(image.width() >= 400 && image.height() >= 200, file);
