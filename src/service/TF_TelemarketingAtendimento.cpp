@@ -16,6 +16,7 @@
 #include "framework/TNumEdit.h"
 #include "service/CatalogoProdutos.h"
 #include "service/DistribuicaoRede.h"
+#include "service/FinalizacaoPedido.h"
 #include "service/ItensPedido.h"
 #include "service/PainelCreditoPedido.h"
 #include "framework/TztPesquisa.h"
@@ -117,6 +118,7 @@ TF_TelemarketingAtendimento::TF_TelemarketingAtendimento(TF_Telemarketing &workb
     setObjectName(QStringLiteral("F_TelemarketingAtendimento"));
     setWindowTitle(QStringLiteral("Atendimento"));
     encerraAtendimento = [](TF_TelemarketingAtendimento &w) { return w.encerraAtendimentoPadrao(); };
+    finalizaPedidoComItens = [](TF_TelemarketingAtendimento &w) { return FinalizacaoPedido(w).encerraComItens(); };
     FormCreate();
 }
 
@@ -807,9 +809,6 @@ bool TF_TelemarketingAtendimento::confirmaFimAtendimento()
 bool TF_TelemarketingAtendimento::encerraAtendimentoPadrao()
 {
     try {
-        if (m_dm->Query_State() == kEdit)
-            return true;
-
         ClientDataSet *itens = m_dm->CDS_Item();
         const bool temItens = itens->active() && !itens->isEmpty();
         if (temItens)
@@ -825,13 +824,10 @@ bool TF_TelemarketingAtendimento::encerraAtendimentoPadrao()
         if (resposta != QMessageBox::Yes)
             return false;
 
-        // the order never reached the database: drop the cached row
-        ClientDataSet *pedido = cds("CDS_Pedido");
-        if (emEdicao(*pedido))
-            pedido->cancel();
-        pedido->cancelUpdates();
-        sequencial_pedido = 0;
-
+        if (!FinalizacaoPedido(*this).encerraSemItens())
+            return false;
+        if (m_dm->Query_State() == kEdit)
+            return true;
         return confirmaFimAtendimento();
     } catch (const std::exception &e) {
         platform::ui::showError(QStringLiteral("Falha ao finalizar o Atendimento!\n") + QString::fromUtf8(e.what()), this);

@@ -55,8 +55,11 @@ public:
     // Replaceable, so that the order finalisation can take it over.
     std::function<bool(TF_TelemarketingAtendimento &)> encerraAtendimento;
     // What the end-of-call check does with a call whose order has items
-    // (validation and closing of the order); none yet: such a call cannot end.
+    // (validation and closing of the order, FinalizacaoPedido).
     std::function<bool(TF_TelemarketingAtendimento &)> finalizaPedidoComItens;
+    // The outcome of the call in the occurrence dialog, for the order of the
+    // call (sequencial_pedido, 0 when none); true when the call was ended.
+    bool confirmaFimAtendimento();
 
     // ---- what the catalogue and the items ask of the window
     CatalogoProdutos *catalogo() const;
@@ -140,7 +143,6 @@ private:
     void PageControl1Change();
     bool FormCloseQuery();
     bool encerraAtendimentoPadrao();
-    bool confirmaFimAtendimento();
 
     // header selectors
     void agenteSelecionado();

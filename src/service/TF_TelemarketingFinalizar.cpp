@@ -394,6 +394,25 @@ void TF_TelemarketingFinalizar::registrar_ocorrencia()
     q.execSql();
 }
 
+bool TF_TelemarketingFinalizar::registraOcorrenciaVenda(double idTipoOcorrencia)
+{
+    finalizar = false;
+    ConfirmaFechamentoPedido = false;
+    d->ui.Label1->setVisible(false);
+    d->ui.DBLookupComboBox1->setVisible(false);
+    ClientDataSet *cds = d->CDS_Ocorrencia();
+    cds->close();
+    cds->paramByName(QStringLiteral("FINALIZAR")).setAsInteger(1);
+    cds->paramByName(QStringLiteral("ID_TIPO_OCORRENCIACANCELAMENTO")).setAsFloat(d->workbench->F_Busca_Ocorrencia_Cancelamento());
+    cds->open();
+    if (!cds->locate(QStringLiteral("ID_TIPO_OCORRENCIA"), idTipoOcorrencia))
+        return false;
+    d->ui.DBLookupComboBox1->setKeyValue(idTipoOcorrencia);
+    inicializa_formulario();
+    registrar_ocorrencia();
+    return true;
+}
+
 QString TF_TelemarketingFinalizar::F_Valida_Pedido_Fechamento(double sequencialPedido)
 {
     try {

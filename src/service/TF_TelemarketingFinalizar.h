@@ -43,6 +43,10 @@ public:
     // once the dialog closes.
     std::function<void()> gravaAtendimento;
 
+    // The sale of a closed order recorded as an occurrence of the call, of
+    // the type given, without showing the dialog. True when the type exists.
+    bool registraOcorrenciaVenda(double idTipoOcorrencia);
+
     QWidget *Label1() const;
     QWidget *DBLookupComboBox1() const;
 

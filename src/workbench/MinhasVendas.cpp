@@ -3,6 +3,7 @@
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "framework/TCF_Global_Form7.h"
+#include "order/PedidoCartao.h"
 #include "orderquery/SituacaoPedido.h"
 #include "orderquery/TF_TelemarketingConsultaPedido.h"
 #include "orderquery/TF_TelemarketingPedidoCancelamento.h"
@@ -567,13 +568,10 @@ bool MinhasVendas::ReabrePedido(double sequencialPedido, const QString &situacao
             return false;
         }
     }
-    if (pedido.fieldByName(QStringLiteral("TIPO_ESPECIE_COBRANCA")).asString() == u"CT"
-        && !pedido.fieldByName(QStringLiteral("CARTAO_SITUACAO")).asString().trimmed().isEmpty()) {
-        platform::ui::showMessage(
-            {QStringLiteral("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui Pagamento por meio de "
-                            "Cartão de Crédito, porque já foi enviado Requisição de Pré-Autorização para a Operadora do Cartão!"),
-             QString(), MessageIcon::Error, QMessageBox::Ok},
-            window());
+    if (!order::cartao::permiteReabrirPedido(pedido.fieldByName(QStringLiteral("TIPO_ESPECIE_COBRANCA")).asString(),
+                                             pedido.fieldByName(QStringLiteral("CARTAO_SITUACAO")).asString())) {
+        platform::ui::showMessage({order::cartao::kMensagemReaberturaCartao, QString(), MessageIcon::Error, QMessageBox::Ok},
+                                  window());
         return false;
     }
     if (pedido.fieldByName(QStringLiteral("TRANSFERENCIAS")).asInteger() > 0) {

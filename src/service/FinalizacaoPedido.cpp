@@ -1,0 +1,491 @@
+#include "service/FinalizacaoPedido.h"
+
+#include "connection/TGlobal_Library.h"
+#include "connection/U_ZENTA7.h"
+#include "order/CreditoPedido.h"
+#include "order/PedidoCartao.h"
+#include "order/TDMTelemarketing.h"
+#include "payment/TCieloCheckout.h"
+#include "platform/Decimal.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "service/FinalizacaoPedidoStatements.h"
+#include "service/ItensPedido.h"
+#include "service/TF_TelemarketingAtendimento.h"
+#include "service/TF_TelemarketingFinalizar.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <cfenv>
+#include <cmath>
+
+using namespace platform::data;
+using platform::ui::MessageIcon;
+namespace sql = service::sql::finalizacao;
+
+namespace {
+
+const QString kInsert = QStringLiteral("Insert");
+const QString kEdit = QStringLiteral("Edit");
+const QString kSetarIncompleto = QStringLiteral("SETAR_INCOMPLETO");
+const QString kMensagemMix = QStringLiteral(
+    "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista para "
+    "realizar o Fechamento do Pedido!");
+constexpr int kChaveCortesResgatados = 91;
+
+bool emEdicao(const DataSet &ds)
+{
+    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
+}
+
+void poeEmEdicao(DataSet &ds)
+{
+    if (!emEdicao(ds))
+        ds.edit();
+}
+
+void posta(DataSet *ds)
+{
+    if (ds && ds->active() && emEdicao(*ds))
+        ds->post();
+}
+
+double numero(const DataSet &ds, const char *campo)
+{
+    const Field *f = ds.findField(QLatin1String(campo));
+    return f && !ds.isEmpty() ? f->asFloat() : 0;
+}
+
+QString texto(const DataSet &ds, const char *campo)
+{
+    const Field *f = ds.findField(QLatin1String(campo));
+    return f && !ds.isEmpty() ? f->asString() : QString();
+}
+
+// Whole units, a half going to the even neighbour.
+double inteiro(double v)
+{
+    const int modo = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(modo);
+    return r;
+}
+
+Binds chave(double sequencialPedido)
+{
+    return {Bind{QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido}};
+}
+
+// A warning that stops the finalisation: the order cannot be closed as it
+// stands.
+[[noreturn]] void para(const QString &mensagem, QWidget *janela)
+{
+    platform::ui::showMessage({.text = mensagem,
+                               .title = order::credito::kTituloAviso,
+                               .icon = MessageIcon::Warning,
+                               .buttons = QMessageBox::Ok,
+                               .stayOnTop = true},
+                              janela);
+    throw Abort();
+}
+
+} // namespace
+
+FinalizacaoPedido::FinalizacaoPedido(TF_TelemarketingAtendimento &janela)
+    : m_janela(janela), m_dm(*janela.DMTelemarketing())
+{
+}
+
+// ---------------------------------------------------------------------------
+// the end of the call
+
+void FinalizacaoPedido::verificaCabecalho()
+{
+    ClientDataSet *pedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"));
+    posta(pedido);
+    poeEmEdicao(*pedido);
+
+    Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
+    if (!parametros->active())
+        TDMTelemarketing::reabre(*parametros, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
+    const Field &entregaCampo = pedido->fieldByName(QStringLiteral("DATA_ENTREGA"));
+    const QDate entrega = entregaCampo.isNull() ? QDate() : entregaCampo.asDate();
+    const QDate emissao = pedido->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate();
+
+    if (numero(*parametros, "LAYOUT_EXPORTACAO_DADOS") == 3 && !entrega.isValid())
+        throw DatabaseError(QStringLiteral("É necessário informar a data de entrega!"));
+    if (entrega.isValid() && emissao.isValid() && entrega < emissao)
+        throw DatabaseError(QStringLiteral("Atenção a Data de Entrega não pode ser Menor que a Data de Emissão!"));
+    auto *paginas = m_janela.findChild<platform::ui::PageControl *>(QStringLiteral("pageControlDetalhePedido"));
+    QWidget *remessa = paginas ? paginas->page(QStringLiteral("tabRemessaPorContaEOrdem")) : nullptr;
+    if (remessa && paginas->isTabVisible(paginas->indexOf(remessa))
+        && numero(*pedido, "CODIGO_CLIENTE_REMESSA") <= 0)
+        throw DatabaseError(QStringLiteral("Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. "
+                                           "Por favor verifique."));
+    // An empty delivery date is no date past the limit: the order is
+    // delivered when the ERP schedules it.
+    const int dias = static_cast<int>(numero(*parametros, "DIAS_MAXIMO_ENTREGA"));
+    if (entrega.isValid() && emissao.isValid() && entrega > emissao.addDays(dias))
+        throw DatabaseError(QStringLiteral("Data de Entrega ultrapassou o limite permitido de ") + QString::number(dias)
+                            + QStringLiteral(" dias ! Verificar o Parametro \"Dias Máximo Entrega\" no cadastro de "
+                                             "Parametro Comercial!"));
+}
+
+bool FinalizacaoPedido::encerraComItens()
+{
+    const bool insercao = m_dm.Query_State() == kInsert;
+    try {
+        verificaCabecalho();
+        bool fechado = false;
+        try {
+            fechado = finalizarPedido();
+        } catch (const Abort &) {
+            // a stop: its box said why; the call goes on
+            return false;
+        }
+        if (!fechado) {
+            const auto resposta = platform::ui::showMessage(
+                {.text = QStringLiteral("Atenção! Ocorreram erros na digitação do pedido. Deseja encerrar o atendimento "
+                                        "mesmo assim?"),
+                 .title = QStringLiteral("Confirmação"),
+                 .icon = MessageIcon::Question,
+                 .buttons = QMessageBox::Yes | QMessageBox::No,
+                 .defaultButton = QMessageBox::No},
+                &m_janela);
+            if (resposta != QMessageBox::Yes)
+                return false;
+            // the order stays as written, open: the outcome is the call's only
+            m_janela.sequencial_pedido = 0;
+        }
+        if (!insercao)
+            return true;
+        return m_janela.confirmaFimAtendimento();
+    } catch (const Abort &) {
+        return false;
+    } catch (const std::exception &e) {
+        platform::ui::showError(QStringLiteral("Falha ao finalizar o Atendimento!\r\n") + QString::fromUtf8(e.what()),
+                                &m_janela);
+        return false;
+    }
+}
+
+bool FinalizacaoPedido::encerraSemItens()
+{
+    if (m_dm.Query_State() == kEdit) {
+        // An order already stored is never deleted from here: undoing it is
+        // a cancellation, with its reason and its payment settled.
+        platform::ui::showMessage(
+            {.text = QStringLiteral("Atenção! O pedido ficou sem itens e não será excluído. Para desfazê-lo, cancele o "
+                                    "pedido em \"Minhas Vendas\"."),
+             .title = order::credito::kTituloAviso,
+             .icon = MessageIcon::Warning},
+            &m_janela);
+        return true;
+    }
+    descartaPedido();
+    m_janela.sequencial_pedido = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// closing the order
+
+bool FinalizacaoPedido::corteAutomatico()
+{
+    ClientDataSet *pedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"));
+    ClientDataSet *temp = m_dm.dataSet(QStringLiteral("CDS_TempItemPedido"));
+    ClientDataSet *lista = temp->active() && !temp->isEmpty() ? temp : m_dm.dataSet(QStringLiteral("CDS_ItemPedidoEdicao"));
+    const double chavePedido = numero(*pedido, "SEQUENCIAL_PEDIDO");
+    for (int linha = 0; lista->active() && linha < lista->recordCount(); ++linha) {
+        auto valor = [&](const char *campo) { return lista->value(linha, lista->fieldByName(QLatin1String(campo)).index()); };
+        const QString item = valor("CODIGO_PRODUTO").toString() + QLatin1Char('-') + valor("DESCRICAO").toString();
+        if (verificaSaldoEstoque(item, chavePedido, valor("SEQUENCIAL_PRODUTO").toDouble(), valor("QTDE_UN").toDouble()))
+            continue;
+        if (numero(*pedido, "DISTRIBUICAO_REDE") == 1)
+            para(QStringLiteral("Pedido não possui saldo, para seguir desmarque a opção \"Distribuição de Rede\"! "), &m_janela);
+        return false;
+    }
+    return true;
+}
+
+void FinalizacaoPedido::gravaPendencias()
+{
+    // Everything typed reaches the database before any figure of the order
+    // is read (the amount charged included).
+    posta(m_dm.dataSet(QStringLiteral("CDS_TempItemPedido")));
+    posta(m_dm.dataSet(QStringLiteral("CDS_ItemPedidoEdicao")));
+    posta(m_dm.dataSet(QStringLiteral("CDS_Pedido")));
+}
+
+bool FinalizacaoPedido::finalizarPedido()
+{
+    ClientDataSet *pedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"));
+    ClientDataSet *itens = m_dm.CDS_Item();
+    const bool edicao = m_dm.Query_State() == kEdit;
+
+    // 1.
+    if (!itens->active() || itens->isEmpty()) {
+        if (!edicao)
+            descartaPedido();
+        return true;
+    }
+    // 2. one rule with the reopening of "Minhas Vendas"
+    if (edicao && !order::cartao::permiteReabrirPedido(m_janela.tipoEspecieCobranca(),
+                                                       texto(*pedido, "CARTAO_SITUACAO"))) {
+        platform::ui::showMessage({.text = order::cartao::kMensagemReaberturaCartao,
+                                   .title = order::credito::kTituloAviso,
+                                   .icon = MessageIcon::Warning,
+                                   .stayOnTop = true},
+                                  &m_janela);
+        return false;
+    }
+    // 3. – 4.
+    gravaPendencias();
+    const double totalQuantidade = numero(*itens, "TOTAL_QUANTIDADE_ITEM");
+    const double chavePedido = numero(*pedido, "SEQUENCIAL_PEDIDO");
+    poeEmEdicao(*pedido);
+    pedido->fieldByName(QStringLiteral("FECHADO")).setAsFloat(0);
+    pedido->post();
+    DBXConnection().execute(sql::GravaFechado, {Bind{QStringLiteral("FECHADO"), 0}, chave(chavePedido).first()});
+    m_janela.sequencial_pedido = chavePedido;
+    pedido->edit();
+
+    // 5a. automatic cut
+    Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
+    if ((m_janela.vQtdeNegociadaPorItem || m_janela.vExibirQtdeNegociadaMixProduto)
+        && numero(*parametros, "CORTE_AUTOMATICO_PEDIDO") > 0 && !corteAutomatico())
+        return false;
+    // 5b. mix
+    if (m_janela.vExibirQtdeNegociadaMixProduto && totalQuantidade < numero(*pedido, "QUANTIDADE_PREVISTA"))
+        para(kMensagemMix, &m_janela);
+    // 5c. the per-order limit
+    order::credito::PedidoCredito credito;
+    credito.codigoCliente = m_janela.codigoCliente();
+    credito.codigoEmpresa = m_janela.codigoEmpresa();
+    credito.sequencialPedido = chavePedido;
+    credito.sequencialCategoria = numero(*pedido, "SEQUENCIAL_CATEGORIA_PEDIDO");
+    credito.tipoEspecie = m_janela.tipoEspecieCobranca();
+    credito.valorPedido = platform::Decimal::fromVariant(itens->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).value());
+    if (!order::credito::verificaLimiteFinalizacao(m_dm, credito, &m_janela))
+        throw Abort();
+
+    // 6.
+    TDMTelemarketing::reabre(*m_dm.query(QStringLiteral("Q_ItemPedido")), {{QStringLiteral("p_sequencial_pedido"), chavePedido}});
+    if (m_dm.query(QStringLiteral("Q_ItemPedido"))->isEmpty()) {
+        if (!edicao)
+            descartaPedido();
+        return false;
+    }
+    // 7.
+    Field &prevista = pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"));
+    if (m_janela.vExibirQtdeNegociadaMixProduto)
+        prevista.setAsFloat(totalQuantidade);
+    else
+        prevista.clear();
+    pedido->post();
+
+    // 9. validation and closing, committed before anything else
+    if (m_janela.workbench().permiteFinalizarVendaSemFecharPedido() == 0)
+        fechaPedido(chavePedido);
+    // 10. an altered order with an item below its minimum price stays open
+    if (edicao) {
+        m_janela.itens()->verificaPrecoMinimo();
+        if (m_janela.itens()->existeValorAbaixoMinimo())
+            DBXConnection().execute(sql::GravaFechado, {Bind{QStringLiteral("FECHADO"), 0}, chave(chavePedido).first()});
+    }
+    const bool fechado = pedidoFechado(chavePedido);
+    pedido->edit();
+    pedido->fieldByName(QStringLiteral("FECHADO")).setAsFloat(fechado ? 1 : 0);
+    // 11.
+    gravaPendencias();
+    // 12.
+    if (edicao && fechado && numero(*pedido, "DISTRIBUICAO_REDE") == 1) {
+        Transaction t(DBXConnection());
+        DBXConnection().execute(sql::GeraPedidoDistribuicaoRede, chave(chavePedido));
+        t.commit();
+    }
+    // 8. the card payment link, for a closed order only
+    if (fechado)
+        geraLinkPagamento();
+    // 5e. the sale, once the order is closed
+    registraOcorrenciaVenda();
+    // 14.
+    atualizaUltimasCompras();
+    registraResgateCortes();
+    return true;
+}
+
+void FinalizacaoPedido::fechaPedido(double sequencialPedido)
+{
+    Connection &c = DBXConnection();
+    Transaction t(c);
+    Query valida;
+    valida.setSql(sql::ValidarPedido);
+    valida.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
+    valida.open();
+    const QString erro = valida.fieldByName(QStringLiteral("V_ERRO")).asString();
+    // complete, but kept open by the ERP (minimum order, registry): not closed
+    if (erro == kSetarIncompleto)
+        return;
+    if (!erro.isEmpty())
+        throw DatabaseError(QStringLiteral("ORA-20001: ") + erro);
+    c.execute(sql::FechaPedido, chave(sequencialPedido));
+    c.execute(sql::GeraPedidoDistribuicaoRede, chave(sequencialPedido));
+    t.commit();
+}
+
+bool FinalizacaoPedido::pedidoFechado(double sequencialPedido) const
+{
+    Query q;
+    q.setSql(sql::PedidoFechado);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
+    q.open();
+    return !q.isEmpty() && q.fieldByName(QStringLiteral("FECHADO")).asInteger() == 1;
+}
+
+void FinalizacaoPedido::registraOcorrenciaVenda()
+{
+    if (m_janela.sequencial_pedido <= 0 || m_janela.workbench().id_atendimento_callcenter <= 0)
+        return;
+    Query *parametro = m_dm.query(QStringLiteral("Q_ParametroCallcenter"));
+    TDMTelemarketing::reabre(*parametro, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
+    const double tipo = numero(*parametro, "ID_TIPO_OCORRENCIA_VENDA");
+    TF_TelemarketingFinalizar *ocorrencia = m_janela.workbench().F_TelemarketingFinalizar();
+    if (tipo <= 0 || !ocorrencia || !ocorrencia->registraOcorrenciaVenda(tipo)) {
+        platform::ui::showMessage({.text = QStringLiteral("É necessário parametrizar o Tipo de Ocorrência Venda no Cadastro "
+                                                          "de Parametros! "),
+                                   .title = order::credito::kTituloAviso,
+                                   .icon = MessageIcon::Warning,
+                                   .stayOnTop = true},
+                                  &m_janela);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// stock, payment link, cuts
+
+bool FinalizacaoPedido::verificaSaldoEstoque(const QString &item, double sequencialPedido, double sequencialProduto,
+                                             double quantidade)
+{
+    Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
+    Query q;
+    q.setSql(sql::SaldoDisponivel);
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(m_janela.codigoEmpresa());
+    q.paramByName(QStringLiteral("ALMOXARIFADO")).setAsFloat(numero(*parametros, "ALMOXARIFADO_PADRAO"));
+    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsFloat(sequencialProduto);
+    q.open();
+    const double disponivel = numero(q, "DISPONIVEL") + inteiro(numero(q, "NO_PEDIDO"));
+    if (inteiro(disponivel) >= inteiro(quantidade))
+        return true;
+    platform::ui::showMessage(
+        {.text = QStringLiteral("Operação não permitida! Foram informadas ") + QString::number(inteiro(quantidade))
+                 + QStringLiteral(" unidades para o produto (") + item
+                 + QStringLiteral(") e a digitação de pedidos está configurado para Corte Automático de Pedido e o Produto (")
+                 + item + QStringLiteral(") possui ") + QString::number(disponivel) + QStringLiteral(" no estoque.)"),
+         .title = QStringLiteral(".:Erro:."),
+         .icon = MessageIcon::Warning,
+         .stayOnTop = true},
+        &m_janela);
+    return false;
+}
+
+void FinalizacaoPedido::geraLinkPagamento()
+{
+    const double chavePedido = m_janela.sequencial_pedido;
+    try {
+        Query pedido;
+        pedido.setSql(sql::PedidoFechado);
+        pedido.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(chavePedido);
+        pedido.open();
+        Query especie;
+        especie.setSql(sql::EspecieCobranca);
+        especie.paramByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(numero(pedido, "ID_ESPECIE_COBRANCA"));
+        especie.open();
+        const QString tipo = especie.isEmpty() ? QStringLiteral("X") : texto(especie, "TIPO");
+        if (tipo != order::cartao::kTipoCartao || !texto(pedido, "CARTAO_SITUACAO").trimmed().isEmpty()
+            || numero(especie, "TIPO_INTEGRACAO_API") != 1)
+            return;
+        // the payment client writes the order on its own connection: nothing
+        // of the order may be left uncommitted here
+        if (DBXConnection().inTransaction())
+            throw DatabaseError(QStringLiteral("Há gravações pendentes no pedido."));
+        TCieloCheckout cielo;
+        QString retorno;
+        const QString resultado = cielo.CriarLinkPagamento(QString::number(chavePedido, 'f', 0), retorno);
+        if (resultado != u"OK")
+            throw DatabaseError(resultado);
+    } catch (const DatabaseError &e) {
+        throw DatabaseError(QStringLiteral("Erro ao comunicar com a Cielo \r") + e.message());
+    } catch (const std::exception &e) {
+        throw DatabaseError(QStringLiteral("Erro ao comunicar com a Cielo \r") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool FinalizacaoPedido::registraResgateCortes()
+{
+    Connection &c = DBXConnection();
+    try {
+        Transaction t(c);
+        c.execute(sql::HabilitaReplicacao);
+        c.execute(sql::ResgataCortes);
+        t.commit();
+    } catch (const std::exception &e) {
+        try {
+            c.execute(sql::DesabilitaReplicacao);
+        } catch (...) {
+        }
+        platform::ui::showMessage(
+            {.text = QStringLiteral("Atenção! Não foi possível registrar o resgate dos cortes recuperados neste pedido:\r\n")
+                     + QString::fromUtf8(e.what()),
+             .title = order::credito::kTituloAviso,
+             .icon = MessageIcon::Warning,
+             .stayOnTop = true},
+            &m_janela);
+        return false;
+    }
+    c.execute(sql::DesabilitaReplicacao);
+    LimpaClausulaIn(kChaveCortesResgatados);
+    return true;
+}
+
+void FinalizacaoPedido::descartaPedido()
+{
+    for (const char *nome : {"CDS_TempItemPedido", "CDS_ItemPedidoEdicao"}) {
+        ClientDataSet *lista = m_dm.dataSet(QLatin1String(nome));
+        if (lista->active() && emEdicao(*lista))
+            lista->cancel();
+    }
+    ClientDataSet *pedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"));
+    double chavePedido = m_dm.sequencialPedidoAtendimento();
+    if (chavePedido <= 0)
+        chavePedido = numero(*pedido, "SEQUENCIAL_PEDIDO");
+    if (emEdicao(*pedido))
+        pedido->cancel();
+    pedido->cancelUpdates();
+
+    m_janela.itens()->limpaTempItem();
+    atualizaUltimasCompras();
+    LimpaClausulaIn(kChaveCortesResgatados);
+    if (m_dm.Query_State() != kInsert || chavePedido <= 0)
+        return;
+    Connection &c = DBXConnection();
+    Transaction t(c);
+    c.execute(sql::ExcluiItensPedido, chave(chavePedido));
+    c.execute(sql::ExcluiPedido, chave(chavePedido));
+    t.commit();
+}
+
+void FinalizacaoPedido::atualizaUltimasCompras()
+{
+    ClientDataSet *ultimas = m_dm.dataSet(QStringLiteral("CDS_UltimasCompras"));
+    if (ultimas->active()) {
+        ultimas->close();
+        ultimas->open();
+    }
+}
