@@ -12,7 +12,6 @@
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
-#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "service/FinalizacaoPedidoStatements.h"
 #include "service/ItensPedido.h"
@@ -121,10 +120,11 @@ void FinalizacaoPedido::verificaCabecalho()
         throw DatabaseError(QStringLiteral("É necessário informar a data de entrega!"));
     if (entrega.isValid() && emissao.isValid() && entrega < emissao)
         throw DatabaseError(QStringLiteral("Atenção a Data de Entrega não pode ser Menor que a Data de Emissão!"));
-    auto *paginas = m_janela.findChild<platform::ui::PageControl *>(QStringLiteral("pageControlDetalhePedido"));
-    QWidget *remessa = paginas ? paginas->page(QStringLiteral("tabRemessaPorContaEOrdem")) : nullptr;
-    if (remessa && paginas->isTabVisible(paginas->indexOf(remessa))
-        && numero(*pedido, "CODIGO_CLIENTE_REMESSA") <= 0)
+    // the "Remessa por Conta e Ordem" tab belongs to the categories that
+    // issue a consignment note
+    ClientDataSet *categoria = m_dm.dataSet(QStringLiteral("CDS_Categoria"));
+    const bool remessa = categoria->active() && numero(*categoria, "GERAR_NOTA_REMESSA") == 1;
+    if (remessa && numero(*pedido, "CODIGO_CLIENTE_REMESSA") <= 0)
         throw DatabaseError(QStringLiteral("Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. "
                                            "Por favor verifique."));
     // An empty delivery date is no date past the limit: the order is
@@ -356,7 +356,7 @@ void FinalizacaoPedido::registraOcorrenciaVenda()
     TDMTelemarketing::reabre(*parametro, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
     const double tipo = numero(*parametro, "ID_TIPO_OCORRENCIA_VENDA");
     TF_TelemarketingFinalizar *ocorrencia = m_janela.workbench().F_TelemarketingFinalizar();
-    if (tipo <= 0 || !ocorrencia || !ocorrencia->registraOcorrenciaVenda(tipo)) {
+    if (tipo <= 0 || !ocorrencia || !ocorrencia->registraOcorrenciaVenda(tipo, m_janela.sequencial_pedido)) {
         platform::ui::showMessage({.text = QStringLiteral("É necessário parametrizar o Tipo de Ocorrência Venda no Cadastro "
                                                           "de Parametros! "),
                                    .title = order::credito::kTituloAviso,

@@ -394,9 +394,10 @@ void TF_TelemarketingFinalizar::registrar_ocorrencia()
     q.execSql();
 }
 
-bool TF_TelemarketingFinalizar::registraOcorrenciaVenda(double idTipoOcorrencia)
+bool TF_TelemarketingFinalizar::registraOcorrenciaVenda(double idTipoOcorrencia, double sequencialPedido)
 {
     finalizar = false;
+    sequencial_pedido = sequencialPedido;
     ConfirmaFechamentoPedido = false;
     d->ui.Label1->setVisible(false);
     d->ui.DBLookupComboBox1->setVisible(false);

@@ -45,7 +45,7 @@ public:
 
     // The sale of a closed order recorded as an occurrence of the call, of
     // the type given, without showing the dialog. True when the type exists.
-    bool registraOcorrenciaVenda(double idTipoOcorrencia);
+    bool registraOcorrenciaVenda(double idTipoOcorrencia, double sequencialPedido);
 
     QWidget *Label1() const;
     QWidget *DBLookupComboBox1() const;

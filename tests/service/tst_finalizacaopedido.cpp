@@ -1,0 +1,392 @@
+// The end of a call with an order, on the demo company (customer 10054 of
+// agent 3): items added through the item dialog, "&Finalizar", the order
+// validated and closed, the outcome recorded in the occurrence dialog and
+// the call ended; a card order gets its payment link once it is closed;
+// the cases that decide money or data (stock, mix, dates, a refused
+// validation) and an empty call.
+
+#include "AtendimentoFixture.h"
+#include "FakePaymentLink.h"
+
+#include "connection/U_ZENTA7.h"
+#include "order/TDMTelemarketing.h"
+#include "payment/TVarnelCheckoutConn.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Query.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/LookupComboBox.h"
+#include "service/CatalogoProdutos.h"
+#include "service/FinalizacaoPedido.h"
+#include "service/ItensPedido.h"
+#include "service/TF_TelemarketingFinalizar.h"
+#include "service/TF_TelemarketingPedidoItem.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+
+using namespace platform::data;
+
+namespace {
+
+constexpr int kAlcatra = 2;    // 10002, by weight (KG)
+constexpr int kContraFile = 3; // 10003, by weight (KG)
+constexpr int kFrango = 21;    // 10021, a box sold by the unit
+constexpr int kCartaoLink = 4; // species of charge paid through the payment link
+
+const QString kEncerrarMesmoAssim =
+    QStringLiteral("Atenção! Ocorreram erros na digitação do pedido. Deseja encerrar o atendimento mesmo assim?");
+
+} // namespace
+
+class TestFinalizacaoPedido : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        f.inicia();
+        QFile::remove(RetornaPastaTemporaria() + QStringLiteral("FiltrosTelemarketing.ini"));
+        // the demo customer owes more than its limit
+        f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 0 WHERE codigo_cliente = 10054"));
+    }
+    void cleanup()
+    {
+        f.encerra();
+        m_fake.reset();
+        TVarnelCheckoutConn::setRequestTimeoutMs(30000);
+    }
+
+    void saleEndsTheCallWithTheOrderClosed();
+    void cardOrderGetsItsLinkOnceClosed();
+    void stockCheck_data();
+    void stockCheck();
+    void closingCases_data();
+    void closingCases();
+    void refusedValidationLeavesTheOrderOpenWithoutLink();
+    void callWithoutItemsDiscardsTheOrder();
+
+private:
+    TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
+    ClientDataSet *catalogo() const { return f.janela->catalogo()->dataSet(); }
+    ClientDataSet *pedido() const { return dm()->dataSet(QStringLiteral("CDS_Pedido")); }
+    double chavePedido() const { return pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(); }
+    QString doPedido(const QString &colunas) const
+    {
+        return f.scalar(QStringLiteral("SELECT concat_ws('|', %1) FROM zenta_ven.pedido WHERE sequencial_pedido = %2")
+                            .arg(colunas)
+                            .arg(chavePedido(), 0, 'f', 0))
+            .toString();
+    }
+    // The product confirmed in the item dialog with the quantity and unit
+    // given, as a double click on the catalogue asks for it.
+    void adiciona(int produto, double quantidade, const QString &unidade)
+    {
+        catalogo()->setFiltered(false);
+        QVERIFY2(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto), "produto fora do catálogo");
+        bool mostrado = false;
+        platform::ui::setModalObserver([&](QWidget *janela) {
+            auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(janela);
+            if (!dialogo) {
+                janela->close();
+                return;
+            }
+            mostrado = true;
+            catalogo()->fieldByName(QStringLiteral("UNIDADE_MEDIDA_PEDIDO")).setAsString(unidade);
+            catalogo()->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(quantidade);
+            dialogo->B_Grava()->click();
+            if (dialogo->isVisible())
+                dialogo->B_Sair()->click();
+        });
+        f.janela->itens()->incluiDoCatalogo(CatalogoProdutos::Origem::DuploClique);
+        platform::ui::setModalObserver({});
+        QVERIFY(mostrado);
+        QCOMPARE(f.mensagens.join(u'\n'), QString());
+    }
+    void adicionaTres()
+    {
+        adiciona(kAlcatra, 12.5, QStringLiteral("KG"));
+        adiciona(kFrango, 3, QStringLiteral("UN"));
+        adiciona(kContraFile, 10, QStringLiteral("KG"));
+    }
+    // "&Finalizar" with the outcome dialog answered: the type chosen, the
+    // next call on `agenda`, OK. The title of the outcome dialog when shown.
+    QString finaliza(const QString &tipo = QStringLiteral("Venda Realizada"), const QDateTime &agenda = {})
+    {
+        QString titulo;
+        platform::ui::setModalObserver([&](QWidget *janela) {
+            auto *dialogo = qobject_cast<TF_TelemarketingFinalizar *>(janela);
+            if (!dialogo) {
+                janela->close();
+                return;
+            }
+            titulo = dialogo->windowTitle();
+            auto *combo = dialogo->findChild<platform::ui::LookupComboBox *>(QStringLiteral("DBLookupComboBox1"));
+            const int i = combo->findText(tipo);
+            combo->setCurrentIndex(i);
+            Q_EMIT combo->activated(i);
+            Q_EMIT combo->closeUp();
+            if (agenda.isValid()) {
+                dialogo->findChild<QDateEdit *>(QStringLiteral("cxDBDateEdit1"))->setDate(agenda.date());
+                dialogo->findChild<QTimeEdit *>(QStringLiteral("edthora"))->setTime(agenda.time());
+            }
+            dialogo->findChild<QAbstractButton *>(QStringLiteral("B_OK"))->click();
+            if (dialogo->isVisible())
+                dialogo->findChild<QAbstractButton *>(QStringLiteral("B_Cancela"))->click();
+        });
+        f.componente<QAbstractButton>("B_Finalizar")->click();
+        platform::ui::setModalObserver({});
+        return titulo;
+    }
+    void usaCartaoLink()
+    {
+        m_fake = std::make_unique<fakes::FakePaymentLinkService>(QStringLiteral("cliente-teste"), QStringLiteral("segredo-teste"));
+        QVERIFY(m_fake->start());
+        f.db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET url = '%1', usuario = 'cliente-teste',"
+                                  " senha = 'segredo-teste', token = NULL, validade_token = NULL WHERE id_integracao_api = 1")
+                       .arg(m_fake->baseUrl()));
+        TVarnelCheckoutConn::setRequestTimeoutMs(3000);
+        f.db->exec(QStringLiteral("INSERT INTO zenta_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca)"
+                                  " SELECT 10054, %1 WHERE NOT EXISTS (SELECT 1 FROM zenta_fin.especie_cobranca_cliente"
+                                  " WHERE codigo_cliente = 10054 AND id_especie_cobranca = %1)")
+                       .arg(kCartaoLink));
+    }
+    void escolheEspecie(int especie)
+    {
+        auto *combo = f.componente<platform::ui::LookupComboBox>("DBLookupComboBox5");
+        ClientDataSet *cobranca = dm()->dataSet(QStringLiteral("CDS_Cobranca"));
+        QVERIFY(cobranca->locate(QStringLiteral("ID_ESPECIE_COBRANCA"), especie));
+        combo->setKeyValue(especie);
+        if (pedido()->state() != DataSetState::Insert && pedido()->state() != DataSetState::Edit)
+            pedido()->edit();
+        pedido()->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(especie);
+        QCOMPARE(f.janela->tipoEspecieCobranca(), QStringLiteral("CT"));
+    }
+
+    testsupport::AtendimentoFixture f;
+    std::unique_ptr<fakes::FakePaymentLinkService> m_fake;
+};
+
+void TestFinalizacaoPedido::saleEndsTheCallWithTheOrderClosed()
+{
+    f.abre();
+    adicionaTres();
+    const double chave = chavePedido();
+    // the order's total as the window shows it
+    const QString total = QString::number(dm()->CDS_Item()->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).asFloat(), 'f', 2);
+    QVERIFY(total.toDouble() > 0);
+
+    const QDateTime proxima(QDate(2026, 12, 23), QTime(14, 30));
+    const QString titulo = finaliza(QStringLiteral("Venda Realizada"), proxima);
+    QCOMPARE(f.mensagens.join(u'\n'), QString());
+    QCOMPARE(titulo, QStringLiteral("Finalizar"));
+    QVERIFY(f.janela.isNull() || !f.janela->isVisible());
+
+    // the order closed with its three items and its value
+    const QString sql = QStringLiteral("SELECT concat_ws('|', fechado, revalidar_pedido, situacao, quantidade_itens,"
+                                       " to_char(zenta_ven.pkg_pedido__valor_pedido(sequencial_pedido), 'FM999990.00'))"
+                                       " FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0);
+    QCOMPARE(f.scalar(sql).toString(), QStringLiteral("1|0|A|3|") + total);
+    // the call ended at the server's time
+    QCOMPARE(f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
+                                     " WHERE id_atendimento_callcenter = 900001")).toDateTime(),
+             testsupport::AtendimentoFixture::kAgora);
+    // the sale recorded for the order, the next call scheduled
+    QCOMPARE(f.scalar(QStringLiteral("SELECT string_agg(id_tipo_ocorrencia || ':' || COALESCE(sequencial_pedido::text, '-'), ','"
+                                     " ORDER BY id_historico_ocorrencia) FROM zenta_crm.historico_ocorrencia"
+                                     " WHERE id_atendimento_callcenter = 900001")).toString(),
+             QStringLiteral("1:%1,1:%1").arg(chave, 0, 'f', 0));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_crm.agenda_callcenter WHERE codigo_cliente = 10054"
+                                     " AND data_agenda = '2026-12-23 14:30'")).toInt(), 1);
+    // the queue shows the customer as sold in a call
+    Query fila;
+    fila.setSql(QStringLiteral("SELECT T.TIPO FROM TABLE(ZENTA_CRM.PKG_AGENDA_CALLCENTER.PPL_CLIENTES_TELEMARKETING(0, 'T',"
+                               " TRUNC(SYSDATE))) T WHERE T.CODIGO_CLIENTE = 10054"));
+    fila.open();
+    QCOMPARE(fila.fieldByName(QStringLiteral("TIPO")).asString(), QStringLiteral("M"));
+}
+
+void TestFinalizacaoPedido::cardOrderGetsItsLinkOnceClosed()
+{
+    usaCartaoLink();
+    f.abre();
+    escolheEspecie(kCartaoLink);
+    adicionaTres();
+    const double chave = chavePedido();
+
+    finaliza();
+    QCOMPARE(f.mensagens.join(u'\n'), QString());
+    QCOMPARE(doPedido(QStringLiteral("fechado, id_especie_cobranca, cartao_situacao IS NOT NULL, url_link IS NOT NULL,"
+                                     " id_link IS NOT NULL")),
+             QStringLiteral("1|4|t|t|t"));
+    // the amount charged is the closed order's, pre-authorised
+    QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_ven.historico_transacao_cartao WHERE sequencial_pedido = %1"
+                                     " AND valor = zenta_ven.pkg_pedido__busca_valor_pre_autorizacao(%1)")
+                          .arg(chave, 0, 'f', 0))
+                 .toInt(),
+             1);
+    QVERIFY(!f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
+                                     " WHERE id_atendimento_callcenter = 900001")).isNull());
+}
+
+void TestFinalizacaoPedido::stockCheck_data()
+{
+    QTest::addColumn<double>("estoque");    // units available in stock
+    QTest::addColumn<double>("noPedido");   // units of the product already in the order (0: another order)
+    QTest::addColumn<double>("quantidade"); // units asked
+    QTest::addColumn<bool>("aceito");
+
+    QTest::newRow("stock exactly the quantity") << 3.0 << 0.0 << 3.0 << true;
+    QTest::newRow("one unit short") << 2.0 << 0.0 << 3.0 << false;
+    QTest::newRow("half a unit in stock rounds to the even below") << 2.5 << 0.0 << 3.0 << false;
+    QTest::newRow("half a unit in stock rounds to the even above") << 3.5 << 0.0 << 4.0 << true;
+    QTest::newRow("half a unit asked rounds to the even below") << 2.0 << 0.0 << 2.5 << true;
+    // the order's item is written first (the stock then allows it), the stock drops after
+    QTest::newRow("the order's own units count as available") << 1.0 << 3.0 << 4.0 << true;
+}
+
+void TestFinalizacaoPedido::stockCheck()
+{
+    QFETCH(double, estoque);
+    QFETCH(double, noPedido);
+    QFETCH(double, quantidade);
+    QFETCH(bool, aceito);
+    const QString material = QStringLiteral("(SELECT codigo_material FROM zenta_ven.produto WHERE sequencial_produto = %1)").arg(kFrango);
+    f.abre();
+    double pedidoItem = 0;
+    if (noPedido > 0) {
+        adiciona(kFrango, noPedido, QStringLiteral("UN"));
+        pedidoItem = chavePedido();
+    }
+    f.db->exec(QStringLiteral("DELETE FROM zenta_mat.saldo_estoque WHERE codigo_empresa = 1 AND codigo_material = %1;"
+                              "INSERT INTO zenta_mat.saldo_estoque (codigo_empresa, codigo_almoxarifado, codigo_material, quantidade)"
+                              " SELECT 1, COALESCE(NULLIF(p.almoxarifado_padrao, 0), (SELECT min(a.codigo_almoxarifado)"
+                              " FROM zenta_mat.almoxarifado a WHERE a.ativo = 1)), %1, %2"
+                              " FROM zenta_ven.parametros p WHERE p.codigo_empresa = 1")
+                   .arg(material)
+                   .arg(estoque));
+    const QString item = QStringLiteral("10021-Filé");
+    QCOMPARE(FinalizacaoPedido(*f.janela).verificaSaldoEstoque(item, pedidoItem, kFrango, quantidade), aceito);
+    if (aceito) {
+        QCOMPARE(f.mensagens.join(u'\n'), QString());
+    } else {
+        QCOMPARE(f.mensagens, QStringList{QStringLiteral("Operação não permitida! Foram informadas %1 unidades para o produto (%2)"
+                                                         " e a digitação de pedidos está configurado para Corte Automático de"
+                                                         " Pedido e o Produto (%2) possui %3 no estoque.)")
+                                              .arg(qRound(quantidade))
+                                              .arg(item)
+                                              .arg(estoque)});
+    }
+}
+
+void TestFinalizacaoPedido::closingCases_data()
+{
+    QTest::addColumn<QString>("preparo");  // statement run before the window opens ({} none)
+    QTest::addColumn<QString>("entrega");  // delivery date written into the order ("" empty)
+    QTest::addColumn<bool>("mix");          // the mix of products is negotiated
+    QTest::addColumn<double>("prevista");   // forecast quantity (mix)
+    QTest::addColumn<double>("quantidade"); // boxes of the unit product
+    QTest::addColumn<QString>("mensagem"); // the first box ("" none)
+    QTest::addColumn<int>("fechado");       // FECHADO afterwards
+
+    QTest::newRow("mix exactly at the forecast") << QString() << "" << true << 3.0 << 3.0 << "" << 1;
+    QTest::newRow("mix below the forecast")
+        << QString() << "" << true << 4.0 << 3.0
+        << "Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a Quantidade Prevista para "
+           "realizar o Fechamento do Pedido!"
+        << 0;
+    QTest::newRow("empty delivery date") << QString() << "" << false << 0.0 << 3.0 << "" << 1;
+    QTest::newRow("delivery past the maximum days")
+        << QStringLiteral("UPDATE zenta_ven.parametros SET dias_maximo_entrega = 5 WHERE codigo_empresa = 1") << "2026-12-22"
+        << false << 0.0 << 3.0
+        << "Falha ao finalizar o Atendimento!\r\nData de Entrega ultrapassou o limite permitido de 5 dias ! Verificar o "
+           "Parametro \"Dias Máximo Entrega\" no cadastro de Parametro Comercial!"
+        << 0;
+    QTest::newRow("delivery before issue") << QString() << "2026-12-15" << false << 0.0 << 3.0
+                                           << "Falha ao finalizar o Atendimento!\r\nAtenção a Data de Entrega não pode ser "
+                                              "Menor que a Data de Emissão!"
+                                           << 0;
+}
+
+void TestFinalizacaoPedido::closingCases()
+{
+    QFETCH(QString, preparo);
+    QFETCH(QString, entrega);
+    QFETCH(bool, mix);
+    QFETCH(double, prevista);
+    QFETCH(double, quantidade);
+    QFETCH(QString, mensagem);
+    QFETCH(int, fechado);
+    if (!preparo.isEmpty())
+        f.db->exec(preparo);
+    f.abre();
+    adiciona(kFrango, quantidade, QStringLiteral("UN"));
+    f.janela->vExibirQtdeNegociadaMixProduto = mix;
+    ClientDataSet *p = pedido();
+    if (p->state() != DataSetState::Edit)
+        p->edit();
+    if (mix)
+        p->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).setAsFloat(prevista);
+    if (entrega.isEmpty())
+        p->fieldByName(QStringLiteral("DATA_ENTREGA")).clear();
+    else
+        p->fieldByName(QStringLiteral("DATA_ENTREGA")).setValue(QDateTime(QDate::fromString(entrega, Qt::ISODate), QTime()));
+
+    f.resposta = QMessageBox::No; // not "encerrar mesmo assim"
+    finaliza();
+    QCOMPARE(f.mensagens.value(0).left(mensagem.isEmpty() ? -1 : mensagem.size()), mensagem);
+    QCOMPARE(doPedido(QStringLiteral("fechado")).toInt(), fechado);
+    // a refusal keeps the call going
+    QCOMPARE(f.janela->isVisible(), fechado == 0);
+}
+
+void TestFinalizacaoPedido::refusedValidationLeavesTheOrderOpenWithoutLink()
+{
+    usaCartaoLink();
+    f.abre();
+    escolheEspecie(kCartaoLink);
+    adiciona(kFrango, 3, QStringLiteral("UN"));
+    // an item without a unit price: the ERP refuses to close the order
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido = %1")
+                   .arg(chavePedido(), 0, 'f', 0));
+
+    finaliza();
+    QCOMPARE(f.mensagens.value(0).left(44), QStringLiteral("Falha ao finalizar o Atendimento!\r\nORA-20001"));
+    QCOMPARE(doPedido(QStringLiteral("fechado, COALESCE(cartao_situacao, '-'), COALESCE(url_link, '-')")),
+             QStringLiteral("0|-|-"));
+    QCOMPARE(m_fake->requests().size(), 0);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_crm.historico_ocorrencia WHERE id_atendimento_callcenter = 900001"))
+                 .toInt(),
+             0);
+    QVERIFY(f.janela->isVisible());
+}
+
+void TestFinalizacaoPedido::callWithoutItemsDiscardsTheOrder()
+{
+    f.abre();
+    adiciona(kFrango, 3, QStringLiteral("UN"));
+    const double chave = chavePedido();
+    InsereClausulaIn(91, QVariant(12345.0));
+    // the item removed again: the order row stays behind, without items
+    ClientDataSet *temp = dm()->dataSet(QStringLiteral("CDS_TempItemPedido"));
+    f.janela->itens()->b_excluiClick();
+    QCOMPARE(temp->recordCount(), 0);
+    QVERIFY(f.janela->pedidoGravado(chave));
+
+    f.mensagens.clear();
+    finaliza(QStringLiteral("Retornar Ligação"));
+    QCOMPARE(f.mensagens.value(0),
+             QStringLiteral("Atenção! Não foram informados itens para o atendimento. Confirma o encerramento do atendimento?"));
+    QVERIFY(!f.janela->pedidoGravado(chave));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_ven.item_pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0))
+                 .toInt(),
+             0);
+    Query q;
+    q.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM ZENTA.CLAUSULA_IN WHERE CHAVE = 91) + "
+                            "(SELECT COUNT(*) FROM ZENTA_CRM.TEMP_ITEM_PEDIDO) N FROM DUAL"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 0);
+}
+
+QTEST_MAIN(TestFinalizacaoPedido)
+#include "tst_finalizacaopedido.moc"
