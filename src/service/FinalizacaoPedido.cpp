@@ -13,6 +13,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/Dialogs.h"
+#include "service/DistribuicaoRede.h"
 #include "service/FinalizacaoPedidoStatements.h"
 #include "service/ItensPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
@@ -306,7 +307,7 @@ bool FinalizacaoPedido::finalizarPedido()
     // 12.
     if (edicao && fechado && numero(*pedido, "DISTRIBUICAO_REDE") == 1) {
         Transaction t(DBXConnection());
-        DBXConnection().execute(sql::GeraPedidoDistribuicaoRede, chave(chavePedido));
+        DistribuicaoRede::geraPedidosDistribuicao(chavePedido);
         t.commit();
     }
     // 8. the card payment link, for a closed order only
@@ -335,7 +336,7 @@ void FinalizacaoPedido::fechaPedido(double sequencialPedido)
     if (!erro.isEmpty())
         throw DatabaseError(QStringLiteral("ORA-20001: ") + erro);
     c.execute(sql::FechaPedido, chave(sequencialPedido));
-    c.execute(sql::GeraPedidoDistribuicaoRede, chave(sequencialPedido));
+    DistribuicaoRede::geraPedidosDistribuicao(sequencialPedido);
     t.commit();
 }
 

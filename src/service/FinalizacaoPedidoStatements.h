@@ -28,10 +28,6 @@ inline const QString FechaPedido = QStringLiteral(R"SQL(
 UPDATE ZENTA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
 )SQL");
 
-inline const QString GeraPedidoDistribuicaoRede = QStringLiteral(R"SQL(
-BEGIN ZENTA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(:SEQUENCIAL_PEDIDO); END;
-)SQL");
-
 // The order's species of charge: its type and whether it pays through the
 // payment-link service.
 inline const QString EspecieCobranca = QStringLiteral(R"SQL(

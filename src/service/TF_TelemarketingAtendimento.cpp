@@ -250,6 +250,9 @@ void TF_TelemarketingAtendimento::FormCreate()
     // the network distribution: its check box and its tab
     d->distribuicao = new DistribuicaoRede(*this, ui.pageControlDetalhePedido, ui.tabDistribuicaoRede,
                                            ui.ckbDistribuicaoRede);
+    d->distribuicao->verificaSaldoEstoque = [this](const QString &item, double pedido, double produto, double quantidade) {
+        return FinalizacaoPedido(*this).verificaSaldoEstoque(item, pedido, produto, quantidade);
+    };
 
     // behaviour
     auto guarded = [this](void (TF_TelemarketingAtendimento::*handler)()) {
