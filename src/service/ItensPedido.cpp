@@ -279,6 +279,7 @@ ItensPedido::ItensPedido(TF_TelemarketingAtendimento &janela, CatalogoProdutos &
         if (m_editar->isEnabled())
             b_adicionaClick();
     });
+    connect(m_grade, &GridView::currentRowChanged, this, [this] { aposMoverLista(); });
 }
 
 ItensPedido::~ItensPedido() = default;
@@ -390,6 +391,7 @@ void ItensPedido::ligaGrade()
         runGuarded(&m_janela, [lista] { lista->open(); });
     m_grade->setModel(new DataSetModel(m_dm->DTS_Item(), m_grade));
     m_catalogo.setFonteTotais(m_dm->DTS_Item());
+    aposMoverLista();
 }
 
 // ---------------------------------------------------------------------------
@@ -821,6 +823,7 @@ void ItensPedido::b_excluiClick()
     m_catalogo.reaplicaFiltros();
     if (!cds("CDS_TempItemPedido")->isEmpty())
         ItemPreenchePrecoMinimo();
+    aposMoverLista();
 }
 
 void ItensPedido::CDS_ItemPedidoEdicaoBeforeDelete(DataSet &item)
@@ -1002,8 +1005,10 @@ void ItensPedido::habilitaCabecalhoPedido()
 
 void ItensPedido::aposMoverLista()
 {
-    const ClientDataSet *temp = cds("CDS_TempItemPedido");
-    const bool temLinha = temp->active() && !temp->isEmpty();
+    // the list in use: the working list of a new order, the order's own
+    // items in "Edit" (whose items may be changed and removed as well)
+    const ClientDataSet *lista = m_dm->CDS_Item();
+    const bool temLinha = lista->active() && !lista->isEmpty();
     m_editar->setEnabled(temLinha);
     m_excluir->setEnabled(temLinha);
     if (m_janela.vExibirQtdeNegociadaMixProduto)

@@ -318,6 +318,12 @@ void TestOrderItems::alterationChangesTheSavedOrder()
     }
     itens->cancel();
     QCOMPARE(f.mensagens.last(), QStringLiteral("Não é permitido deletar este produto pois o mesmo possui corte automático"));
+
+    // a saved item of the order is removed from the order itself
+    QVERIFY(f.janela->itens()->b_exclui()->isEnabled());
+    f.janela->itens()->b_excluiClick();
+    QCOMPARE(item(kAlcatra, "quantidade"), QString());
+    QCOMPARE(itens->recordCount(), 0);
 }
 
 void TestOrderItems::creditPanelFollowsEachItem()
