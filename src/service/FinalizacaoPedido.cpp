@@ -141,10 +141,12 @@ bool FinalizacaoPedido::encerraComItens()
 {
     const bool insercao = m_dm.Query_State() == kInsert;
     try {
-        verificaCabecalho();
         bool fechado = false;
         try {
-            fechado = finalizarPedido();
+            if (!recusaPedidoCartao()) {
+                verificaCabecalho();
+                fechado = finalizarPedido();
+            }
         } catch (const Abort &) {
             // a stop: its box said why; the call goes on
             return false;
@@ -235,16 +237,9 @@ bool FinalizacaoPedido::finalizarPedido()
             descartaPedido();
         return true;
     }
-    // 2. one rule with the reopening of "Minhas Vendas"
-    if (edicao && !order::cartao::permiteReabrirPedido(m_janela.tipoEspecieCobranca(),
-                                                       texto(*pedido, "CARTAO_SITUACAO"))) {
-        platform::ui::showMessage({.text = order::cartao::kMensagemReaberturaCartao,
-                                   .title = order::credito::kTituloAviso,
-                                   .icon = MessageIcon::Warning,
-                                   .stayOnTop = true},
-                                  &m_janela);
+    // 2.
+    if (recusaPedidoCartao())
         return false;
-    }
     // 3. – 4.
     gravaPendencias();
     const double totalQuantidade = numero(*itens, "TOTAL_QUANTIDADE_ITEM");
@@ -338,6 +333,26 @@ void FinalizacaoPedido::fechaPedido(double sequencialPedido)
     c.execute(sql::FechaPedido, chave(sequencialPedido));
     DistribuicaoRede::geraPedidosDistribuicao(sequencialPedido);
     t.commit();
+}
+
+// "Edit": one rule with the reopening of "Minhas Vendas", on the order as it
+// is stored (before the header of this window is written over it).
+bool FinalizacaoPedido::recusaPedidoCartao()
+{
+    if (m_dm.Query_State() != kEdit)
+        return false;
+    Query q;
+    q.setSql(sql::PedidoFechado);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(m_dm.sequencialPedidoAtendimento());
+    q.open();
+    if (order::cartao::permiteReabrirPedido(texto(q, "TIPO_ESPECIE"), texto(q, "CARTAO_SITUACAO")))
+        return false;
+    platform::ui::showMessage({.text = order::cartao::kMensagemReaberturaCartao,
+                               .title = order::credito::kTituloAviso,
+                               .icon = MessageIcon::Warning,
+                               .stayOnTop = true},
+                              &m_janela);
+    return true;
 }
 
 bool FinalizacaoPedido::pedidoFechado(double sequencialPedido) const

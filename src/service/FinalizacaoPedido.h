@@ -51,6 +51,7 @@ private:
     bool corteAutomatico();
     void fechaPedido(double sequencialPedido);
     bool pedidoFechado(double sequencialPedido) const;
+    bool recusaPedidoCartao();
     void registraOcorrenciaVenda();
     void gravaPendencias();
 

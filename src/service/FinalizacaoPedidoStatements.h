@@ -6,10 +6,11 @@
 
 namespace service::sql::finalizacao {
 
-// The order's closing state as the database holds it.
+// The order's closing and card state as the database holds it.
 inline const QString PedidoFechado = QStringLiteral(R"SQL(
-SELECT NVL(P.FECHADO, 0) FECHADO, P.CARTAO_SITUACAO, P.ID_ESPECIE_COBRANCA
+SELECT NVL(P.FECHADO, 0) FECHADO, P.CARTAO_SITUACAO, P.ID_ESPECIE_COBRANCA, E.TIPO TIPO_ESPECIE
   FROM ZENTA_VEN.PEDIDO P
+  LEFT JOIN ZENTA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
 )SQL");
 

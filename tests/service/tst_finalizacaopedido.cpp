@@ -9,6 +9,7 @@
 #include "FakePaymentLink.h"
 
 #include "connection/U_ZENTA7.h"
+#include "order/PedidoCartao.h"
 #include "order/TDMTelemarketing.h"
 #include "payment/TVarnelCheckoutConn.h"
 #include "platform/data/ClientDataSet.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void closingCases();
     void refusedValidationLeavesTheOrderOpenWithoutLink();
     void callWithoutItemsDiscardsTheOrder();
+    void alterationCases_data();
+    void alterationCases();
 
 private:
     TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
@@ -176,6 +179,12 @@ void TestFinalizacaoPedido::saleEndsTheCallWithTheOrderClosed()
     const QString total = QString::number(dm()->CDS_Item()->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).asFloat(), 'f', 2);
     QVERIFY(total.toDouble() > 0);
 
+    // a cut of an earlier order taken back into this one
+    const double corte = f.scalar(QStringLiteral("SELECT min(sequencial_item_pedido) FROM zenta_ven.item_pedido"
+                                                 " WHERE quantidade_corte > 0 AND COALESCE(quantidade_resgatada, 0) = 0")).toDouble();
+    QVERIFY(corte > 0);
+    InsereClausulaIn(91, QVariant(corte));
+
     const QDateTime proxima(QDate(2026, 12, 23), QTime(14, 30));
     const QString titulo = finaliza(QStringLiteral("Venda Realizada"), proxima);
     QCOMPARE(f.mensagens.join(u'\n'), QString());
@@ -198,6 +207,15 @@ void TestFinalizacaoPedido::saleEndsTheCallWithTheOrderClosed()
              QStringLiteral("1:%1,1:%1").arg(chave, 0, 'f', 0));
     QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_crm.agenda_callcenter WHERE codigo_cliente = 10054"
                                      " AND data_agenda = '2026-12-23 14:30'")).toInt(), 1);
+    // the cut marked as reclaimed, the in-list emptied, replication mode off
+    QCOMPARE(f.scalar(QStringLiteral("SELECT quantidade_resgatada = quantidade_corte FROM zenta_ven.item_pedido"
+                                     " WHERE sequencial_item_pedido = %1").arg(corte, 0, 'f', 0)).toBool(), true);
+    Query estado;
+    estado.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM ZENTA.CLAUSULA_IN WHERE CHAVE = 91) N,"
+                                 " CASE WHEN ZENTA.PKG_RPL__REPLICATION_MODE() THEN 1 ELSE 0 END R FROM DUAL"));
+    estado.open();
+    QCOMPARE(estado.fieldByName(QStringLiteral("N")).asInteger(), 0);
+    QCOMPARE(estado.fieldByName(QStringLiteral("R")).asInteger(), 0);
     // the queue shows the customer as sold in a call
     Query fila;
     fila.setSql(QStringLiteral("SELECT T.TIPO FROM TABLE(ZENTA_CRM.PKG_AGENDA_CALLCENTER.PPL_CLIENTES_TELEMARKETING(0, 'T',"
@@ -386,6 +404,67 @@ void TestFinalizacaoPedido::callWithoutItemsDiscardsTheOrder()
                             "(SELECT COUNT(*) FROM ZENTA_CRM.TEMP_ITEM_PEDIDO) N FROM DUAL"));
     q.open();
     QCOMPARE(q.fieldByName(QStringLiteral("N")).asInteger(), 0);
+}
+
+void TestFinalizacaoPedido::alterationCases_data()
+{
+    QTest::addColumn<QString>("preparo");  // on the stored order (%1: its key) before it is reopened
+    QTest::addColumn<bool>("semItens");     // its item removed in the window
+    QTest::addColumn<bool>("sim");          // the answer to the questions
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<bool>("encerrou");     // the window closed
+    QTest::addColumn<bool>("existe");       // the order row is still there
+
+    const QString cartao = QStringLiteral("UPDATE zenta_ven.pedido SET id_especie_cobranca = 4, cartao_situacao = 'P'"
+                                          " WHERE sequencial_pedido = %1");
+    const QStringList recusaCartao{order::cartao::kMensagemReaberturaCartao, kEncerrarMesmoAssim};
+    QTest::newRow("card order with its link: refused, the call goes on")
+        << cartao << false << false << recusaCartao << false << true;
+    QTest::newRow("card order with its link: refused, ended anyway")
+        << cartao << false << true << recusaCartao << true << true;
+    const QString semItens =
+        QStringLiteral("Atenção! Não foram informados itens para o atendimento. Confirma o encerramento do atendimento?");
+    QTest::newRow("no items left: never deleted, sent to cancellation")
+        << QString() << true << true
+        << QStringList{semItens, QStringLiteral("Atenção! O pedido ficou sem itens e não será excluído. Para desfazê-lo, "
+                                                "cancele o pedido em \"Minhas Vendas\".")}
+        << true << true;
+}
+
+void TestFinalizacaoPedido::alterationCases()
+{
+    QFETCH(QString, preparo);
+    QFETCH(bool, semItens);
+    QFETCH(bool, sim);
+    QFETCH(QStringList, mensagens);
+    QFETCH(bool, encerrou);
+    QFETCH(bool, existe);
+    f.db->exec(QStringLiteral("INSERT INTO zenta_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca)"
+                              " SELECT 10054, 4 WHERE NOT EXISTS (SELECT 1 FROM zenta_fin.especie_cobranca_cliente"
+                              " WHERE codigo_cliente = 10054 AND id_especie_cobranca = 4)"));
+    f.abre();
+    adiciona(kFrango, 3, QStringLiteral("UN"));
+    const double chave = chavePedido();
+    f.janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+    delete f.janela;
+    if (!preparo.isEmpty())
+        f.db->exec(preparo.arg(chave, 0, 'f', 0));
+
+    f.abre(QStringLiteral("Edit"), chave);
+    if (semItens) {
+        dm()->CDS_Item()->deleteRecord();
+        QCOMPARE(dm()->CDS_Item()->recordCount(), 0);
+    }
+    f.mensagens.clear();
+    f.resposta = sim ? QMessageBox::Yes : QMessageBox::No;
+    f.componente<QAbstractButton>("B_Finalizar")->click();
+    QCOMPARE(f.mensagens, mensagens);
+    QCOMPARE(f.janela->isVisible(), !encerrou);
+    QCOMPARE(f.janela->pedidoGravado(chave), existe);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COALESCE(fechado, 0) FROM zenta_ven.pedido WHERE sequencial_pedido = %1")
+                          .arg(chave, 0, 'f', 0))
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(TestFinalizacaoPedido)
