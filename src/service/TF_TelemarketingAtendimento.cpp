@@ -502,13 +502,14 @@ void TF_TelemarketingAtendimento::abreQuerys()
 
     // the order of this call: none yet for a new order, the order reopened in "Edit"
     if (m_dm->Query_State() == kEdit) {
-        double chave = 0;
+        // the order being edited, whatever row of the last purchases the
+        // profile shows ("Listar Todas as Compras" moves it)
+        double chave = m_sequencialPedidoEdicao;
         ClientDataSet *ultimas = cds("CDS_UltimasCompras");
-        if (ultimas->active() && !ultimas->isEmpty())
+        if (chave == 0 && ultimas->active() && !ultimas->isEmpty())
             chave = ultimas->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
-        if (chave == 0)
-            chave = m_sequencialPedidoEdicao;
         m_dm->setSequencialPedidoAtendimento(chave);
+        posicionaUltimaCompraEdicao();
     }
     ClientDataSet *pedido = cds("CDS_Pedido");
     const bool editando = emEdicao(*pedido);
@@ -609,13 +610,37 @@ void TF_TelemarketingAtendimento::posicionaFocoCabecalho()
         d->catalogo->grade()->setFocus();
 }
 
+void TF_TelemarketingAtendimento::posicionaUltimaCompraEdicao()
+{
+    // "Edit" reads the order's table, condition and category from its row
+    // of the last purchases: that row, not the one the profile shows
+    if (m_dm->Query_State() != kEdit || m_sequencialPedidoEdicao == 0)
+        return;
+    ClientDataSet *ultimas = cds("CDS_UltimasCompras");
+    if (ultimas->active() && !ultimas->isEmpty()
+        && !mesmoValor(ultimas->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(), m_sequencialPedidoEdicao))
+        ultimas->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), m_sequencialPedidoEdicao);
+}
+
 void TF_TelemarketingAtendimento::Timer1Timer()
 {
     // the time since the call row was written, on the server's clock
     const QDateTime inicio = m_workbench.inicio_atendimento;
     if (!inicio.isValid())
         return;
-    const qint64 segundos = qMax<qint64>(0, inicio.secsTo(RetornaDataServidor()));
+    QDateTime agora;
+    try {
+        agora = RetornaDataServidor();
+    } catch (const std::exception &e) {
+        // a lost connection stops the clock with one message, not one a second
+        d->Timer1->stop();
+        platform::ui::showError(QStringLiteral("O relógio do atendimento foi parado: não foi possível ler a hora do "
+                                               "servidor.\r")
+                                    + QString::fromUtf8(e.what()),
+                                this);
+        return;
+    }
+    const qint64 segundos = qMax<qint64>(0, inicio.secsTo(agora));
     d->lblRelogio->setText(QStringLiteral("%1:%2:%3")
                                .arg(segundos / 3600, 2, 10, QLatin1Char('0'))
                                .arg((segundos / 60) % 60, 2, 10, QLatin1Char('0'))
@@ -892,6 +917,7 @@ void TF_TelemarketingAtendimento::inicializaPedido()
 
         // 3. price tables; in "Insert" only a released one is taken
         double tabelaInicial = 0;
+        posicionaUltimaCompraEdicao();
         ClientDataSet *ultimas = cds("CDS_UltimasCompras");
         const bool temUltima = ultimas->active() && !ultimas->isEmpty();
         if (!insercao) {
@@ -1382,6 +1408,7 @@ void TF_TelemarketingAtendimento::carregaConsultaPrecos()
                               : m_workbench.codigoRepresentante;
     const double categoria = m_dm->buscaCategoriasPedido(cliente, agente, empresa);
     if (m_dm->Query_State() != kInsert) {
+        posicionaUltimaCompraEdicao();
         ClientDataSet *ultimas = cds("CDS_UltimasCompras");
         double escolhida = categoria;
         if (ultimas->active() && !ultimas->isEmpty()) {
@@ -1533,6 +1560,7 @@ void TF_TelemarketingAtendimento::selecionaCondicaoPadrao()
         d->ui.DBLookupComboBox1->setKeyValue(condicoes->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
         d->ui.DBLookupComboBox1->setEnabled(true);
     } else {
+        posicionaUltimaCompraEdicao();
         ClientDataSet *ultimas = cds("CDS_UltimasCompras");
         if (ultimas->active() && !ultimas->isEmpty())
             d->ui.DBLookupComboBox1->setKeyValue(ultimas->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());

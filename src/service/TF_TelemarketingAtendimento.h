@@ -133,6 +133,7 @@ private:
     void posicionaFocoCabecalho();
     void lePermissoes();
     void Timer1Timer();
+    void posicionaUltimaCompraEdicao();
     void B_FinalizarClick();
     void B_RegistrarClick();
     void B_CortesClick();

@@ -300,6 +300,18 @@ void TestOrderItems::alterationChangesTheSavedOrder()
     QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
     QCOMPARE(catalogo()->fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 10.0);
 
+    // the profile's last purchases moved to another order leave the order
+    // being edited the one the window works on
+    ClientDataSet *ultimas = dm()->dataSet(QStringLiteral("CDS_UltimasCompras"));
+    TDMTelemarketing::reabre(*ultimas, {{QStringLiteral("QTD"), 0}, {QStringLiteral("SEQUENCIAL_PEDIDO"), 0}});
+    QVERIFY(ultimas->recordCount() > 1);
+    ultimas->first();
+    if (ultimas->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat() == chave)
+        ultimas->next();
+    f.janela->abreQuerys();
+    QCOMPARE(dm()->sequencialPedidoAtendimento(), chave);
+    QCOMPARE(ultimas->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(), chave);
+
     // a new quantity changes the same order item
     QVERIFY(adiciona(kAlcatra, 15, 45.9, QStringLiteral("KG")));
     QCOMPARE(f.mensagens, QStringList());
