@@ -1,0 +1,102 @@
+// From "Iniciar" to the service window shown: the window created for the
+// call, its data module, the customer's profile and credit figures, the
+// order header and the catalogue of the price table, as an operator meets
+// them. The customer is the one with the most orders.
+//
+//   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins --role-password-file FILE
+//   TELEMARKETING_ROLE_PASSWORD_FILE=FILE DM_BENCH_DB=erp_bench40 DM_BENCH_LOGIN=VENDEDOR1 \
+//       QT_QPA_PLATFORM=offscreen bench_atendimento
+// (PGHOST/PGPORT of the cluster; the login is a demo agent that logs in
+// without a password.)
+
+#include "connection/TGlobal_Library.h"
+#include "host/TelemarketingExports.h"
+#include "order/TDMTelemarketing.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
+#include "service/CatalogoProdutos.h"
+#include "service/TF_TelemarketingAtendimento.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QString env(const char *name, const QString &fallback = {})
+{
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? fallback : v;
+}
+
+} // namespace
+
+class bench_Atendimento : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString db = env("DM_BENCH_DB", QStringLiteral("erp_bench40"));
+        const QString server = QStringLiteral("host=%1 port=%2 dbname=%3")
+                                   .arg(env("PGHOST", QStringLiteral("localhost")), env("PGPORT", QStringLiteral("5432")), db);
+        const QByteArray parameters = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nDEFAULT COMPANY=1\r\n")
+                                          .arg(server, env("DM_BENCH_LOGIN", QStringLiteral("VENDEDOR1")))
+                                          .toUtf8();
+        DBSyncXE(nullptr, nullptr, parameters.constData());
+        const QString error = QString::fromUtf8(TelemarketingLastError());
+        if (!error.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(db, error)));
+        QSqlQuery q = DBXConnection().execute(QStringLiteral(
+            "SELECT P.CODIGO_CLIENTE, MAX(CR.CODIGO_REPRESENTANTE), COUNT(*) FROM ZENTA_VEN.PEDIDO P"
+            "  JOIN ZENTA_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = P.CODIGO_CLIENTE"
+            " WHERE P.CODIGO_EMPRESA = 1 GROUP BY P.CODIGO_CLIENTE ORDER BY 3 DESC LIMIT 1"));
+        QVERIFY(q.next());
+        m_cliente = q.value(0).toDouble();
+        m_agente = q.value(1).toDouble();
+        qInfo("customer %.0f of agent %.0f with %d orders", m_cliente, m_agente, q.value(2).toInt());
+    }
+
+    void cleanupTestCase() { LibExit(); }
+
+    void windowShownWithHeaderCreditAndCatalogue()
+    {
+        TF_Telemarketing workbench;
+        workbench.codigo_cliente = m_cliente;
+        workbench.codigoRepresentante = m_agente;
+        workbench.inicio_atendimento = QDateTime::currentDateTime();
+        QList<double> tempos;
+        int produtos = 0;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer t;
+            t.start();
+            auto janela = std::make_unique<TF_TelemarketingAtendimento>(workbench);
+            janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+            janela->setQueryState(QStringLiteral("Insert"), 0);
+            janela->show();
+            QCoreApplication::processEvents();
+            tempos << t.nsecsElapsed() / 1e6;
+            produtos = janela->catalogo()->dataSet()->active() ? janela->catalogo()->dataSet()->recordCount() : -1;
+            janela->close();
+        }
+        QVERIFY(produtos > 0);
+        qInfo("catalogue of %d rows; first %.0f ms, best %.0f ms, runs %s", produtos, tempos.first(),
+              *std::min_element(tempos.begin(), tempos.end()),
+              qPrintable([&] {
+                  QStringList l;
+                  for (double v : tempos)
+                      l << QString::number(v, 'f', 0);
+                  return l.join(QLatin1Char(' '));
+              }()));
+    }
+
+private:
+    double m_cliente = 0;
+    double m_agente = 0;
+};
+
+QTEST_MAIN(bench_Atendimento)
+#include "bench_atendimento.moc"
