@@ -187,8 +187,9 @@ void TF_TelemarketingPedidoCancelamento::btnConfirmaClick()
     setModalResult(mrOk);
 }
 
-bool TF_TelemarketingPedidoCancelamento::liquidaLinkPagamento(const QString &idPedido)
+bool liquidaLinkPagamentoPedido(double pedido, QWidget *parent)
 {
+    const QString idPedido = QString::number(qint64(pedido));
     PedidoLink p = lePedido(pedido);
     if (!p.existe || p.tipo != u"CT")
         return true;
@@ -196,8 +197,7 @@ bool TF_TelemarketingPedidoCancelamento::liquidaLinkPagamento(const QString &idP
         platform::ui::showWarning(
             QStringLiteral("A Espécie de Cobrança do pedido é Cartão, mas não está integrada ao Checkout Cielo: "
                            "o pedido não foi cancelado. Verifique!"),
-            this);
-        setModalResult(mrCancel);
+            parent);
         return false;
     }
     // An order whose link was never created has no payment to settle.
@@ -238,6 +238,15 @@ bool TF_TelemarketingPedidoCancelamento::liquidaLinkPagamento(const QString &idP
         falhaCielo(e.message());
     }
     return true;
+}
+
+bool TF_TelemarketingPedidoCancelamento::liquidaLinkPagamento(const QString &idPedido)
+{
+    Q_UNUSED(idPedido) // the order's own key is the link's reference
+    if (liquidaLinkPagamentoPedido(pedido, this))
+        return true;
+    setModalResult(mrCancel);
+    return false;
 }
 
 bool ShowPedidoCancelamento(QWidget *owner, double pedido)

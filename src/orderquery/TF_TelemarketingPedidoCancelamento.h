@@ -42,3 +42,11 @@ private:
 // Shows the cancellation dialog of an order modally over `owner` and
 // releases it; true when the order was cancelled.
 bool ShowPedidoCancelamento(QWidget *owner, double pedido);
+
+// The card payment of an order settled before the order is cancelled: the
+// payment voided at the service when it was made, the link deleted when it
+// exists. True when there is nothing (left) to settle; false, after a
+// warning, for a card order whose species is not integrated with the
+// service (the order must not be cancelled). A failure of the service is
+// thrown with its text.
+bool liquidaLinkPagamentoPedido(double pedido, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 #include "platform/ui/Dialogs.h"
+#include "orderquery/TF_TelemarketingPedidoCancelamento.h"
 #include "platform/ui/ErrorGuard.h"
 #include "workbench/TF_Telemarketing.h"
 
@@ -332,6 +333,12 @@ void TF_TelemarketingFinalizar::confirma()
     // the time being typed reaches the field
     if (d->ui.edthora->hasFocus())
         d->ui.ComboBox1->setFocus();
+
+    // an order about to be cancelled has its card payment link settled
+    // first (outside the transaction: the service is called), so that no
+    // link stays payable for a cancelled order
+    if (comPedido && (cancelaSemFechar || ConfirmaFechamentoPedido) && !liquidaLinkPagamentoPedido(sequencial_pedido, this))
+        return;
 
     {
         Transaction t(DBXConnection());

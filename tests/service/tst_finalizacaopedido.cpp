@@ -60,6 +60,7 @@ private Q_SLOTS:
 
     void saleEndsTheCallWithTheOrderClosed();
     void cardOrderGetsItsLinkOnceClosed();
+    void cardOrderCancelledAtTheEndHasItsLinkSettled();
     void stockCheck_data();
     void stockCheck();
     void closingCases_data();
@@ -245,6 +246,23 @@ void TestFinalizacaoPedido::cardOrderGetsItsLinkOnceClosed()
              1);
     QVERIFY(!f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
                                      " WHERE id_atendimento_callcenter = 900001")).isNull());
+}
+
+void TestFinalizacaoPedido::cardOrderCancelledAtTheEndHasItsLinkSettled()
+{
+    usaCartaoLink();
+    f.abre();
+    escolheEspecie(kCartaoLink);
+    adicionaTres();
+    // the order closes and gets its link; the outcome chosen is not a sale,
+    // so the order is cancelled: its link is deleted at the service first
+    // (it must not stay payable)
+    finaliza(QStringLiteral("Cliente sem Interesse no Momento"), QDateTime(QDate(2026, 12, 30), QTime(10, 0)));
+    QCOMPARE(doPedido(QStringLiteral("situacao, COALESCE(id_link, '-')")), QStringLiteral("C|-"));
+    bool excluido = false;
+    for (const auto &r : m_fake->requests())
+        excluido = excluido || (r.method == "DELETE" && r.target.contains(QStringLiteral("/products/")));
+    QVERIFY(excluido);
 }
 
 void TestFinalizacaoPedido::stockCheck_data()
