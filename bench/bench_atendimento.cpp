@@ -15,6 +15,11 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Connection.h"
 #include "service/CatalogoProdutos.h"
+#include "order/DMTelemarketingStatements.h"
+#include "platform/data/Query.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/GridView.h"
+#include "connection/U_ZENTA7.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
 
@@ -23,6 +28,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -91,6 +97,80 @@ private Q_SLOTS:
                       l << QString::number(v, 'f', 0);
                   return l.join(QLatin1Char(' '));
               }()));
+    }
+
+    // The catalogue of the call: its load against the bare statement through
+    // the driver (every row fetched, no dataset), and the filters and the
+    // search on the loaded rows, each with its repaint.
+    void catalogueLoadAndFilters()
+    {
+        TF_Telemarketing workbench;
+        workbench.codigo_cliente = m_cliente;
+        workbench.codigoRepresentante = m_agente;
+        workbench.inicio_atendimento = QDateTime::currentDateTime();
+        TF_TelemarketingAtendimento janela(workbench);
+        janela.encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+        janela.setQueryState(QStringLiteral("Insert"), 0);
+        janela.show();
+        QCoreApplication::processEvents();
+        CatalogoProdutos *catalogo = janela.catalogo();
+        platform::data::ClientDataSet *ds = catalogo->dataSet();
+
+        auto melhor = [](int vezes, const std::function<void()> &trabalho) {
+            double best = 1e18;
+            for (int i = 0; i < vezes; ++i) {
+                QElapsedTimer t;
+                t.start();
+                trabalho();
+                best = std::min(best, t.nsecsElapsed() / 1e6);
+            }
+            return best;
+        };
+        const double carga = melhor(3, [&] { janela.carregaConsultaPrecos(); });
+        ds->setFiltered(false);
+        const int linhas = ds->recordCount();
+        platform::data::Binds binds;
+        for (const platform::data::Param &p : ds->params())
+            binds << platform::data::Bind{p.name(), p.value()};
+        const double bruto = melhor(3, [&] {
+            QSqlQuery q = DBXConnection().execute(order::sql::Q_ConsultaPrecos, binds);
+            int n = 0;
+            while (q.next())
+                ++n;
+            QCOMPARE(n, linhas);
+        });
+        qInfo("catalogue of %d rows: loaded in %.0f ms, the bare statement %.0f ms (ratio %.2f)", linhas, carga, bruto,
+              carga / bruto);
+
+        auto marca = [&](const QStringList &marcadas) {
+            for (const auto &[nome, caixa] : catalogo->listaDeComponentesFiltro())
+                SetCheckedSemEvento(marcadas.contains(nome), caixa);
+        };
+        const double todos = melhor(5, [&] {
+            marca({QStringLiteral("ckbTodosProdutos")});
+            catalogo->filtraProdutos();
+            catalogo->grade()->viewport()->repaint();
+        });
+        const double padrao = melhor(5, [&] {
+            marca({QStringLiteral("ckbFiltroPedidoAtual"), QStringLiteral("ckbFiltroUltimaCompra"), QStringLiteral("ckbFiltroCortes")});
+            catalogo->filtraProdutos();
+            catalogo->grade()->viewport()->repaint();
+        });
+        const double nunca = melhor(5, [&] {
+            marca({QStringLiteral("ckbFiltroNuncaComprados")});
+            catalogo->filtraProdutos();
+            catalogo->grade()->viewport()->repaint();
+        });
+        marca({QStringLiteral("ckbTodosProdutos")});
+        catalogo->filtraProdutos();
+        int tecla = 0;
+        const double busca = melhor(5, [&] {
+            catalogo->EdtPesquisa()->setText(tecla++ % 2 ? QStringLiteral("QUEIJO") : QStringLiteral("QUEIJ"));
+            catalogo->grade()->viewport()->repaint();
+        });
+        qInfo("filters with repaint: all %.1f ms, the opening boxes %.1f ms, never bought %.1f ms; a search keystroke %.1f ms",
+              todos, padrao, nunca, busca);
+        janela.close();
     }
 
 private:
