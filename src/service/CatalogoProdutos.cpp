@@ -177,6 +177,8 @@ CatalogoProdutos::~CatalogoProdutos() = default;
 
 void CatalogoProdutos::setCliente(double codigoCliente, double codigoEmpresa)
 {
+    if (codigoCliente != m_codigoCliente || codigoEmpresa != m_codigoEmpresa)
+        m_compradosLidos = false;
     m_codigoCliente = codigoCliente;
     m_codigoEmpresa = codigoEmpresa;
 }
@@ -326,18 +328,35 @@ void CatalogoProdutos::carrega(const QList<QPair<QString, QVariant>> &parametros
     ds->setFilter(QString());
     ds->close();
     TDMTelemarketing::reabre(*ds, parametros);
-
-    // in-list 12: the products of the loaded catalogue
-    QVariantList produtos;
-    const Field *produto = ds->findField(QStringLiteral("SEQUENCIAL_PRODUTO"));
-    for (int linha = 0; produto && linha < ds->recordCount(); ++linha)
-        produtos << QVariant(ds->value(linha, produto->index()).toDouble());
-    LimpaClausulaIn(12);
-    if (!produtos.isEmpty())
-        InsereClausulaIn(12, produtos);
+    // in-list 12 follows the rows just loaded when it is next needed
+    m_listaProdutosAtual = false;
+    m_compradosLidos = false;
 
     ds->setFilter(filtro);
     ds->setFiltered(!filtro.isEmpty());
+}
+
+void CatalogoProdutos::garanteListaProdutos()
+{
+    // Writing thousands of keys costs a good part of a catalogue load, and
+    // only the item dialog's product lookup reads them: they are written
+    // once per load, when the lookup first needs them.
+    if (m_listaProdutosAtual)
+        return;
+    ClientDataSet *ds = dataSet();
+    QVariantList produtos;
+    const Field *produto = ds->active() ? ds->findField(QStringLiteral("SEQUENCIAL_PRODUTO")) : nullptr;
+    const bool filtrado = ds->filtered();
+    if (filtrado)
+        ds->setFiltered(false);
+    for (int linha = 0; produto && linha < ds->recordCount(); ++linha)
+        produtos << QVariant(ds->value(linha, produto->index()).toDouble());
+    if (filtrado)
+        ds->setFiltered(true);
+    LimpaClausulaIn(12);
+    if (!produtos.isEmpty())
+        InsereClausulaIn(12, produtos);
+    m_listaProdutosAtual = true;
 }
 
 void CatalogoProdutos::CDS_ConsultaPrecosAfterOpen()
@@ -462,6 +481,10 @@ void CatalogoProdutos::reaplicaFiltros()
 
 QString CatalogoProdutos::produtosComprados() const
 {
+    // the customer's invoiced products do not change during a call: read
+    // once per catalogue load
+    if (m_compradosLidos)
+        return m_comprados;
     Query q;
     q.setSql(kItensComprados);
     q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(m_codigoCliente);
@@ -470,7 +493,9 @@ QString CatalogoProdutos::produtosComprados() const
     QStringList chaves;
     for (q.first(); !q.eof(); q.next())
         chaves << textoChave(q.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value());
-    return chaves.join(QStringLiteral(" , "));
+    m_comprados = chaves.join(QStringLiteral(" , "));
+    m_compradosLidos = true;
+    return m_comprados;
 }
 
 void CatalogoProdutos::filtraProdutos()

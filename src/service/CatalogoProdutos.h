@@ -70,9 +70,11 @@ public:
     QCheckBox *filtro(const QString &nome) const;
 
     // Reloads the catalogue with the header's values (named parameters of
-    // the statement), keeping the filter text, and rebuilds the in-clause
-    // list 12 with its products.
+    // the statement), keeping the filter text.
     void carrega(const QList<QPair<QString, QVariant>> &parametros);
+    // The in-clause list 12 holding the products of the loaded catalogue
+    // (written when first needed after a load).
+    void garanteListaProdutos();
 
     // The window part of the catalogue's after-open: the volume price bands
     // follow the first row.
@@ -136,6 +138,9 @@ private:
     ListaComponentesFiltro m_listaFiltro;
     QTimer *m_timer = nullptr;
     int m_faixaDestacada = 0;
+    bool m_listaProdutosAtual = false;
+    mutable QString m_comprados; // the invoiced products, keys joined with " , "
+    mutable bool m_compradosLidos = false;
     int m_bandaFaixas = -1;
     int m_bandaPedido = -1;
     int m_bandaCortes = -1;

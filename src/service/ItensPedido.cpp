@@ -500,6 +500,7 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     contexto.condicaoDescontoAcrescer = m_janela.condicaoDescontoAcrescer() == 1;
     contexto.exibirQtdeNegociadaMixProduto = m_janela.vExibirQtdeNegociadaMixProduto;
     contexto.itemPreenchePrecoMinimo = [this] { ItemPreenchePrecoMinimo(); };
+    contexto.preparaListaProdutos = [this] { m_catalogo.garanteListaProdutos(); };
     auto dialogo = std::make_unique<TF_TelemarketingPedidoItem>(contexto, &m_janela);
     dialogo->setCodigoProdutoEditavel(codigoEditavel);
     if (order::credito::clienteBloqueado(m_janela.codigoCliente(), m_janela.tipoEspecieCobranca(), &m_janela))

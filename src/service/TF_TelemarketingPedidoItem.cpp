@@ -216,6 +216,10 @@ TF_TelemarketingPedidoItem::TF_TelemarketingPedidoItem(const ContextoPedidoItem 
     pesquisa->Operator = TOperador::Iniciado;
     pesquisa->PacketRecords = -1;
     pesquisa->MsgNotFound = kMsgProdutoNaoLocalizado;
+    ui.btnProduto->OnParam = [this](TztPesquisa &) {
+        if (d->contexto.preparaListaProdutos)
+            d->contexto.preparaListaProdutos();
+    };
     ui.btnProduto->setMinimumWidth(0);
     ui.btnProduto->setFixedWidth(26);
 

@@ -18,6 +18,9 @@ struct ContextoPedidoItem
     bool condicaoDescontoAcrescer = false;  // the service window's vCondicaoDescontoAcrescer is 1
     bool exibirQtdeNegociadaMixProduto = false; // vExibirQtdeNegociadaMixProduto
     std::function<void()> itemPreenchePrecoMinimo; // the window's ItemPreenchePrecoMinimo, run when the dialog closes (may be empty)
+    // Makes the in-clause list 12 hold the products of the catalogue before
+    // the product lookup reads it (may be empty).
+    std::function<void()> preparaListaProdutos;
 };
 
 // The figures of the price function that decide the price proposed for an

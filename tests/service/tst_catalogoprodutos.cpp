@@ -8,6 +8,7 @@
 #include "framework/TNumEdit.h"
 #include "order/TDMTelemarketing.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/Query.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void enterOnASearchWithOneRowAsksForTheProduct();
     void coloursTellStockPromotionAndTheOrder();
     void volumeBandsFollowTheTableAndTheDesiredQuantity();
+    void productListIsWrittenWhenTheLookupNeedsIt();
 
 private:
     CatalogoProdutos *catalogo() const { return f.janela->catalogo(); }
@@ -283,6 +285,24 @@ void TestCatalogue::volumeBandsFollowTheTableAndTheDesiredQuantity()
     catalogo()->EdtQtdePretendida()->setValue(0);
     QVERIFY(!catalogo()->validaQuantidadePretendida());
     QCOMPARE(f.mensagens.last(), QStringLiteral("Atenção!\rNão foi informado a \"Quantidade Pretendida\"\r"));
+}
+
+void TestCatalogue::productListIsWrittenWhenTheLookupNeedsIt()
+{
+    f.abre();
+    auto linhas = [] {
+        platform::data::Query q;
+        q.setSql(QStringLiteral("SELECT COUNT(*) N FROM ZENTA.CLAUSULA_IN WHERE CHAVE = 12"));
+        q.open();
+        return q.fieldByName(QStringLiteral("N")).asInteger();
+    };
+    // loading the catalogue writes no key; the product lookup's first use
+    // writes every key of the catalogue, filtered or not, once
+    QCOMPARE(linhas(), 0);
+    QCOMPARE(dados()->recordCount(), 6);
+    catalogo()->garanteListaProdutos();
+    QCOMPARE(linhas(), 292);
+    QCOMPARE(dados()->recordCount(), 6);
 }
 
 QTEST_MAIN(TestCatalogue)
