@@ -1,7 +1,8 @@
 // From "Iniciar" to the service window shown: the window created for the
 // call, its data module, the customer's profile and credit figures, the
 // order header and the catalogue of the price table, as an operator meets
-// them. The customer is the one with the most orders.
+// them. The customer is the one with the most orders among those of an
+// active agent.
 //
 //   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins --role-password-file FILE
 //   TELEMARKETING_ROLE_PASSWORD_FILE=FILE DM_BENCH_DB=erp_bench40 DM_BENCH_LOGIN=VENDEDOR1 \
@@ -15,6 +16,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Connection.h"
 #include "service/CatalogoProdutos.h"
+#include "service/ItensPedido.h"
 #include "order/DMTelemarketingStatements.h"
 #include "platform/data/Query.h"
 #include "platform/ui/EditBox.h"
@@ -59,6 +61,8 @@ private Q_SLOTS:
         QSqlQuery q = DBXConnection().execute(QStringLiteral(
             "SELECT P.CODIGO_CLIENTE, MAX(CR.CODIGO_REPRESENTANTE), COUNT(*) FROM ZENTA_VEN.PEDIDO P"
             "  JOIN ZENTA_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = P.CODIGO_CLIENTE"
+            "  JOIN ZENTA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE"
+            "  JOIN ZENTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE AND E.ATIVA = 1"
             " WHERE P.CODIGO_EMPRESA = 1 GROUP BY P.CODIGO_CLIENTE ORDER BY 3 DESC LIMIT 1"));
         QVERIFY(q.next());
         m_cliente = q.value(0).toDouble();
@@ -170,6 +174,69 @@ private Q_SLOTS:
         });
         qInfo("filters with repaint: all %.1f ms, the opening boxes %.1f ms, never bought %.1f ms; a search keystroke %.1f ms",
               todos, padrao, nunca, busca);
+        janela.close();
+    }
+
+    // One more item on an order that has 50: the item written (rules, price
+    // function, credit check, working list and order item), the credit
+    // figures and the minimum prices refreshed, the catalogue re-filtered and
+    // the grid repainted, as after the item dialog is confirmed. The order
+    // is left open in the benchmark database; the customer's credit block is
+    // switched off there so that the items are not refused.
+    void addingAnItemToAnOrderOfFifty()
+    {
+        DBXConnection().execute(QStringLiteral("UPDATE ZENTA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = %1")
+                                    .arg(m_cliente, 0, 'f', 0));
+        TF_Telemarketing workbench;
+        workbench.codigo_cliente = m_cliente;
+        workbench.codigoRepresentante = m_agente;
+        workbench.inicio_atendimento = QDateTime::currentDateTime();
+        TF_TelemarketingAtendimento janela(workbench);
+        janela.encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+        janela.setQueryState(QStringLiteral("Insert"), 0);
+        janela.show();
+        QCoreApplication::processEvents();
+        try {
+            janela.gravaCabecalhoPedido();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        } catch (const platform::data::Abort &) {
+            QFAIL("the order header was refused");
+        }
+        CatalogoProdutos *catalogo = janela.catalogo();
+        ItensPedido *itens = janela.itens();
+        platform::data::ClientDataSet *ds = catalogo->dataSet();
+        ds->setFiltered(false);
+        int adicionados = 0;
+        QList<double> tempos;
+        for (ds->first(); !ds->eof() && adicionados < 51; ds->next()) {
+            if (ds->fieldByName(QStringLiteral("PESO_DISPONIVEL_PRODUCAO")).asFloat() <= 0)
+                continue;
+            const platform::data::Bookmark linha = ds->bookmark();
+            QElapsedTimer t;
+            t.start();
+            ds->edit();
+            ds->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(1);
+            ds->fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(ds->fieldByName(QStringLiteral("PRECO")).value());
+            ds->post();
+            try {
+                itens->InsereProdutos(*ds);
+            } catch (...) {
+                ds->gotoBookmark(linha);
+                continue; // refused (stock, price): the next product
+            }
+            janela.atualizaCreditoCliente();
+            itens->ItemPreenchePrecoMinimo();
+            catalogo->filtraProdutos();
+            itens->grade()->viewport()->repaint();
+            tempos << t.nsecsElapsed() / 1e6;
+            ++adicionados;
+            ds->setFiltered(false);
+            ds->gotoBookmark(linha);
+        }
+        QCOMPARE(adicionados, 51);
+        qInfo("adding the 51st item: %.0f ms (the 1st %.0f ms, the 26th %.0f ms)", tempos.last(), tempos.first(),
+              tempos.at(25));
         janela.close();
     }
 

@@ -246,6 +246,19 @@ Binds argumentosInclusao(const DataSet &pedido, const DataSet &temp, const QVari
     return binds;
 }
 
+// The arguments of one question to the price function, as one text.
+QString chaveConsulta(const order::preco::ConsultaPreco &c)
+{
+    QStringList partes;
+    for (double v : {c.sequencialTabelaPreco, c.sequencialProduto, c.codigoEmpresa, c.codigoCliente,
+                     c.sequencialCondicaoPagamento, c.sequencialLinha, c.sequencialRegiaoVenda, c.codigoRepresentante,
+                     c.idEspecieCobranca, c.idSecaoComercial, c.peso, c.quantidadePrevista, c.sequencialItemPedido,
+                     c.idCampanhaFifo})
+        partes << QString::number(v, 'g', 17);
+    partes << c.dataEmissao.toString();
+    return partes.join(QLatin1Char('|'));
+}
+
 // The product code named by the server's quantity refusal (10 characters
 // after the fixed start of the text, digits only); empty for other errors.
 QString produtoDaRecusaQuantidade(const QString &erro)
@@ -1222,8 +1235,15 @@ void ItensPedido::ItemPreenchePrecoMinimo()
             consulta.sequencialItemPedido = numero(*lista, "SEQUENCIAL_ITEM_PEDIDO");
             consulta.idCampanhaFifo =
                 insercao ? numero(*cds("CDS_Campanha"), "ID_CAMPANHA_FIFO") : numero(*lista, "ID_CAMPANHA_FIFO");
-            const Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
-            const Decimal minimo = Decimal::fromVariant(valor(tabela, "PRECO_MINIMO"));
+            // the price function answers the same for the same arguments during
+            // a call: only an item whose arguments changed asks it again
+            const QString chave = chaveConsulta(consulta);
+            auto achado = m_precoMinimo.constFind(chave);
+            if (achado == m_precoMinimo.constEnd()) {
+                const Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
+                achado = m_precoMinimo.insert(chave, Decimal::fromVariant(valor(tabela, "PRECO_MINIMO")));
+            }
+            const Decimal minimo = *achado;
             if (minimo.sign() > 0) {
                 // a column of the grid only: nothing of it is written
                 poeEmEdicao(*lista);

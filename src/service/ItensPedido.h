@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Decimal.h"
 #include "service/CatalogoProdutos.h"
+
+#include <QHash>
 
 #include <QObject>
 
@@ -125,4 +128,7 @@ private:
     QLabel *m_mensagemGrid = nullptr;
     bool m_existeValorAbaixoMinimo = false;
     bool m_gravando = false; // an item is being written
+    // the price function's minimum by the arguments asked (the "Preço
+    // Mínimo" column of every row is refreshed after each item)
+    QHash<QString, platform::Decimal> m_precoMinimo;
 };
