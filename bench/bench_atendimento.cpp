@@ -5,12 +5,12 @@
 // active agent.
 //
 //   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins --role-password-file FILE
-//   TELEMARKETING_ROLE_PASSWORD_FILE=FILE DM_BENCH_DB=erp_bench40 DM_BENCH_LOGIN=VENDEDOR1 \
-//       QT_QPA_PLATFORM=offscreen bench_atendimento
+//   TELEMARKETING_ROLE_PASSWORD_FILE=FILE DM_BENCH_DB=erp_bench40 DM_BENCH_LOGIN=VENDEDOR1 QT_QPA_PLATFORM=offscreen bench_atendimento
 // (PGHOST/PGPORT of the cluster; the login is a demo agent that logs in
 // without a password.)
 
 #include "connection/TGlobal_Library.h"
+#include "BenchDatabase.h"
 #include "host/TelemarketingExports.h"
 #include "order/TDMTelemarketing.h"
 #include "platform/data/ClientDataSet.h"
@@ -32,32 +32,15 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-QString env(const char *name, const QString &fallback = {})
-{
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? fallback : v;
-}
-
-} // namespace
-
 class bench_Atendimento : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString db = env("DM_BENCH_DB", QStringLiteral("erp_bench40"));
-        const QString server = QStringLiteral("host=%1 port=%2 dbname=%3")
-                                   .arg(env("PGHOST", QStringLiteral("localhost")), env("PGPORT", QStringLiteral("5432")), db);
-        const QByteArray parameters = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nDEFAULT COMPANY=1\r\n")
-                                          .arg(server, env("DM_BENCH_LOGIN", QStringLiteral("VENDEDOR1")))
-                                          .toUtf8();
-        DBSyncXE(nullptr, nullptr, parameters.constData());
-        const QString error = QString::fromUtf8(TelemarketingLastError());
+        const QString error = bench::connectBenchDatabase();
         if (!error.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(db, error)));
+            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
         QSqlQuery q = DBXConnection().execute(QStringLiteral(
             "SELECT P.CODIGO_CLIENTE, MAX(CR.CODIGO_REPRESENTANTE), COUNT(*) FROM ZENTA_VEN.PEDIDO P"
             "  JOIN ZENTA_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = P.CODIGO_CLIENTE"

@@ -10,6 +10,7 @@
 // without a password.)
 
 #include "connection/TGlobal_Library.h"
+#include "BenchDatabase.h"
 #include "host/TelemarketingExports.h"
 #include "order/TDMTelemarketing.h"
 #include "platform/data/ClientDataSet.h"
@@ -24,12 +25,6 @@
 using namespace platform::data;
 
 namespace {
-
-QString env(const char *name, const QString &fallback = {})
-{
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? fallback : v;
-}
 
 void openWith(DataSet *ds, Params &params, const QList<QPair<QString, QVariant>> &values)
 {
@@ -51,16 +46,9 @@ class bench_DMTelemarketing : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString db = env("DM_BENCH_DB", QStringLiteral("erp_bench40"));
-        const QString server = QStringLiteral("host=%1 port=%2 dbname=%3")
-                                   .arg(env("PGHOST", QStringLiteral("localhost")), env("PGPORT", QStringLiteral("5432")), db);
-        const QByteArray parameters = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nDEFAULT COMPANY=1\r\n")
-                                          .arg(server, env("DM_BENCH_LOGIN", QStringLiteral("VENDEDOR1")))
-                                          .toUtf8();
-        DBSyncXE(nullptr, nullptr, parameters.constData());
-        const QString error = QString::fromUtf8(TelemarketingLastError());
+        const QString error = bench::connectBenchDatabase();
         if (!error.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(db, error)));
+            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
         QSqlQuery q = DBXConnection().execute(QStringLiteral(
             "SELECT P.CODIGO_CLIENTE, MAX(P.CODIGO_REPRESENTANTE), MAX(P.SEQUENCIAL_TABELA_PRECO),"
             "       MAX(P.SEQUENCIAL_CONDICAO_PAGAMENTO), COUNT(*) FROM ZENTA_VEN.PEDIDO P WHERE P.CODIGO_EMPRESA = 1"

@@ -10,6 +10,7 @@
 
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
+#include "BenchDatabase.h"
 #include "host/TelemarketingExports.h"
 #include "order/CreditoPedido.h"
 #include "order/TDMTelemarketing.h"
@@ -24,32 +25,15 @@
 
 #include <algorithm>
 
-namespace {
-
-QString env(const char *name, const QString &fallback = {})
-{
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? fallback : v;
-}
-
-} // namespace
-
 class bench_Perfil : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString db = env("DM_BENCH_DB", QStringLiteral("erp_bench40"));
-        const QString server = QStringLiteral("host=%1 port=%2 dbname=%3")
-                                   .arg(env("PGHOST", QStringLiteral("localhost")), env("PGPORT", QStringLiteral("5432")), db);
-        const QByteArray parameters = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nDEFAULT COMPANY=1\r\n")
-                                          .arg(server, env("DM_BENCH_LOGIN", QStringLiteral("VENDEDOR1")))
-                                          .toUtf8();
-        DBSyncXE(nullptr, nullptr, parameters.constData());
-        const QString error = QString::fromUtf8(TelemarketingLastError());
+        const QString error = bench::connectBenchDatabase();
         if (!error.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(db, error)));
+            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
         QSqlQuery q = DBXConnection().execute(QStringLiteral(
             "SELECT MAX(C.CODIGO_CLIENTE), C.CGC_MATRIZ, COUNT(*) FROM ZENTA_FIN.CLIENTE C"
             " WHERE C.CGC_MATRIZ IS NOT NULL GROUP BY C.CGC_MATRIZ ORDER BY 3 DESC, 2 LIMIT 1"));
