@@ -246,6 +246,25 @@ Binds argumentosInclusao(const DataSet &pedido, const DataSet &temp, const QVari
     return binds;
 }
 
+// The catalogue's filter switched off for a walk over all its rows, and
+// given back (text and state) however the walk ends.
+class FiltroSuspenso
+{
+public:
+    explicit FiltroSuspenso(ClientDataSet *ds) : m_ds(ds), m_filtro(ds->filter()) { ds->setFiltered(false); }
+    ~FiltroSuspenso()
+    {
+        m_ds->setFilter(m_filtro);
+        m_ds->setFiltered(!m_filtro.isEmpty());
+    }
+    FiltroSuspenso(const FiltroSuspenso &) = delete;
+    FiltroSuspenso &operator=(const FiltroSuspenso &) = delete;
+
+private:
+    ClientDataSet *m_ds;
+    QString m_filtro;
+};
+
 // The arguments of one question to the price function, as one text.
 QString chaveConsulta(const order::preco::ConsultaPreco &c)
 {
@@ -447,18 +466,7 @@ void ItensPedido::b_adicionaClick()
         try {
             ClientDataSet *catalogo = m_catalogo.dataSet();
             ClientDataSet *item = m_dm->CDS_Item();
-            const QString filtro = catalogo->filter();
-            catalogo->setFiltered(false);
-            struct Restaura
-            {
-                ClientDataSet *ds;
-                QString filtro;
-                ~Restaura()
-                {
-                    ds->setFilter(filtro);
-                    ds->setFiltered(!filtro.isEmpty());
-                }
-            } restaura{catalogo, filtro};
+            const FiltroSuspenso todos(catalogo);
             const double campanhaItem = numero(*item, "ID_CAMPANHA_FIFO");
             if (campanhaItem != numero(*catalogo, "ID_CAMPANHA_FIFO") && campanhaItem != 0
                 && cds("CDS_Campanha")->locate(QStringLiteral("ID_CAMPANHA_FIFO"), campanhaItem))
@@ -638,18 +646,7 @@ void ItensPedido::insereProdutosDoCatalogo()
     ClientDataSet *temp = cds("CDS_TempItemPedido");
     if (!temp->active())
         temp->open();
-    const QString filtro = catalogo->filter();
-    catalogo->setFiltered(false);
-    struct Restaura
-    {
-        ClientDataSet *ds;
-        QString filtro;
-        ~Restaura()
-        {
-            ds->setFilter(filtro);
-            ds->setFiltered(!filtro.isEmpty());
-        }
-    } restaura{catalogo, filtro};
+    const FiltroSuspenso todos(catalogo);
     // the rows to write, found first: writing reopens the lists
     QList<Bookmark> linhas;
     catalogo->disableControls();
@@ -811,20 +808,19 @@ void ItensPedido::b_excluiClick()
 
     // the catalogue row is no longer part of the order
     ClientDataSet *catalogo = m_catalogo.dataSet();
-    const QString filtro = catalogo->filter();
-    catalogo->setFiltered(false);
-    try {
-        if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), codigoProduto)) {
-            poeEmEdicao(*catalogo);
-            atribui(*catalogo, "QUANTIDADE", 0);
-            atribui(*catalogo, "VALOR_TOTAL", 0);
-            atribui(*catalogo, "VALOR_UNITARIO", 0);
-            catalogo->post();
+    {
+        const FiltroSuspenso todos(catalogo);
+        try {
+            if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), codigoProduto)) {
+                poeEmEdicao(*catalogo);
+                atribui(*catalogo, "QUANTIDADE", 0);
+                atribui(*catalogo, "VALOR_TOTAL", 0);
+                atribui(*catalogo, "VALOR_UNITARIO", 0);
+                catalogo->post();
+            }
+        } catch (...) {
         }
-    } catch (...) {
     }
-    catalogo->setFilter(filtro);
-    catalogo->setFiltered(!filtro.isEmpty());
 
     item->close();
     item->open();
@@ -1178,9 +1174,8 @@ void ItensPedido::carregaItensEdicao()
     ClientDataSet *catalogo = m_catalogo.dataSet();
     if (!catalogo->active())
         return;
-    const QString filtro = catalogo->filter();
-    catalogo->setFiltered(false);
-    try {
+    {
+        const FiltroSuspenso todos(catalogo);
         for (itens->first(); !itens->eof(); itens->next()) {
             if (!catalogo->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), valor(*itens, "SEQUENCIAL_PRODUTO")))
                 continue;
@@ -1189,13 +1184,7 @@ void ItensPedido::carregaItensEdicao()
                 atribui(*catalogo, campo, valor(*itens, campo));
             catalogo->post();
         }
-    } catch (...) {
-        catalogo->setFilter(filtro);
-        catalogo->setFiltered(!filtro.isEmpty());
-        throw;
     }
-    catalogo->setFilter(filtro);
-    catalogo->setFiltered(!filtro.isEmpty());
     itens->first();
 }
 
@@ -1305,8 +1294,7 @@ void ItensPedido::sincronizaItensCatalogo()
     ClientDataSet *catalogo = m_catalogo.dataSet();
     if (!itens->active() || itens->isEmpty() || !catalogo->active())
         return;
-    const QString filtro = catalogo->filter();
-    catalogo->setFiltered(false);
+    const FiltroSuspenso todos(catalogo);
     const QVariant atual = valor(*itens, "CODIGO_PRODUTO");
     try {
         for (itens->first(); !itens->eof(); itens->next()) {
@@ -1323,12 +1311,8 @@ void ItensPedido::sincronizaItensCatalogo()
             catalogo->post();
         }
     } catch (...) {
-        catalogo->setFilter(filtro);
-        catalogo->setFiltered(!filtro.isEmpty());
         itens->locate(QStringLiteral("CODIGO_PRODUTO"), atual);
         throw;
     }
-    catalogo->setFilter(filtro);
-    catalogo->setFiltered(!filtro.isEmpty());
     itens->locate(QStringLiteral("CODIGO_PRODUTO"), atual);
 }
