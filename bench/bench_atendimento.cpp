@@ -27,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -38,6 +39,9 @@ class bench_Atendimento : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // the filter boxes saved by an earlier run would open the window filtered
+        QVERIFY(m_pastaTemporaria.isValid());
+        qputenv("TMPDIR", m_pastaTemporaria.path().toLocal8Bit());
         const QString error = bench::connectBenchDatabase();
         if (!error.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
@@ -192,6 +196,8 @@ private Q_SLOTS:
         ds->setFiltered(false);
         int adicionados = 0;
         QList<double> tempos;
+        // the 51st item's time by step: written, credit, minimum prices, catalogue, grid
+        double passos[5] = {};
         for (ds->first(); !ds->eof() && adicionados < 51; ds->next()) {
             if (ds->fieldByName(QStringLiteral("PESO_DISPONIVEL_PRODUCAO")).asFloat() <= 0)
                 continue;
@@ -202,16 +208,27 @@ private Q_SLOTS:
             ds->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(1);
             ds->fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(ds->fieldByName(QStringLiteral("PRECO")).value());
             ds->post();
+            QElapsedTimer passo;
+            passo.start();
             try {
                 itens->InsereProdutos(*ds);
             } catch (...) {
                 ds->gotoBookmark(linha);
                 continue; // refused (stock, price): the next product
             }
+            passos[0] = passo.nsecsElapsed() / 1e6;
+            passo.restart();
             janela.atualizaCreditoCliente();
+            passos[1] = passo.nsecsElapsed() / 1e6;
+            passo.restart();
             itens->ItemPreenchePrecoMinimo();
+            passos[2] = passo.nsecsElapsed() / 1e6;
+            passo.restart();
             catalogo->filtraProdutos();
+            passos[3] = passo.nsecsElapsed() / 1e6;
+            passo.restart();
             itens->grade()->viewport()->repaint();
+            passos[4] = passo.nsecsElapsed() / 1e6;
             tempos << t.nsecsElapsed() / 1e6;
             ++adicionados;
             ds->setFiltered(false);
@@ -220,10 +237,13 @@ private Q_SLOTS:
         QCOMPARE(adicionados, 51);
         qInfo("adding the 51st item: %.0f ms (the 1st %.0f ms, the 26th %.0f ms)", tempos.last(), tempos.first(),
               tempos.at(25));
+        qInfo("  of which: item written %.0f, credit %.0f, minimum prices %.0f, catalogue %.0f, grid %.0f ms", passos[0],
+              passos[1], passos[2], passos[3], passos[4]);
         janela.close();
     }
 
 private:
+    QTemporaryDir m_pastaTemporaria;
     double m_cliente = 0;
     double m_agente = 0;
 };

@@ -79,6 +79,14 @@ check "available stock of one material: balance less reserved" "1|501|8.000|120.
 check "a material without stock answers 0; the whole company in one call" "0|3" \
       "$(q "$db" -c "SELECT qtde_disponivel_producao FROM zenta_mat.pkg_saldo_estoque__ppl_saldo_disponivel(1, 0, 504, NULL)" \
                  -c "SELECT count(*) FROM zenta_mat.pkg_saldo_estoque__ppl_saldo_disponivel(1, 0, 0, NULL)" | paste -sd'|')"
+check "called per row of a product list, each material's figures are the whole company's" "0" \
+      "$(q "$db" -c "SELECT count(*) FROM zenta_ven.produto pr
+                       CROSS JOIN LATERAL zenta_mat.pkg_saldo_estoque__ppl_saldo_disponivel(1, 0, pr.codigo_material, NULL) um
+                       LEFT JOIN zenta_mat.pkg_saldo_estoque__ppl_saldo_disponivel(1, 0, 0, NULL) todos
+                              ON todos.sequencial_produto = um.sequencial_produto
+                      WHERE um.sequencial_produto = pr.sequencial_produto
+                        AND (um.qtde_disponivel_producao, um.peso_disponivel_producao)
+                            IS DISTINCT FROM (COALESCE(todos.qtde_disponivel_producao, 0), COALESCE(todos.peso_disponivel_producao, 0))")"
 check "integrated stock: physical, for sale, one product, capped by a campaign" "10.000|8.000|3|40.000 50.000" \
       "$(q "$db" -c "SELECT sum(quantidade) FROM zenta_ven.pkg_estoque_integrado__ppl_estoque_integrado(1, NULL, 1, 1, 0, 0)" \
                  -c "SELECT sum(quantidade) FROM zenta_ven.pkg_estoque_integrado__ppl_estoque_integrado(1, NULL, 2, 1, 0, 0)" \
