@@ -342,7 +342,7 @@ void ItensPedido::montaGrade(QWidget *abaItens)
     };
     const int principal = m_grade->addBand(QString());
     coluna("CODIGO_PRODUTO", QStringLiteral("Código"), 60, principal);
-    coluna("DESCRICAO", QStringLiteral("Descrição"), 280, principal);
+    coluna("DESCRICAO", QStringLiteral("Descrição"), 230, principal);
     coluna("CODIGO_PRODUTO_FATURAMENTO", QStringLiteral("Código"), 60, principal, false);
     coluna("NOME_PRODUTO_FATURAMENTO", QStringLiteral("Descrição"), 200, principal, false);
     const int ultima = m_grade->addBand(QStringLiteral("Última Compra"));

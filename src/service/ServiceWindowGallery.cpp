@@ -1,7 +1,14 @@
 #include "service/ServiceWindowGallery.h"
 
+#include "connection/TGlobal_Library.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "service/CatalogoProdutos.h"
+#include "service/ItensPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
 
@@ -21,6 +28,37 @@ SELECT CR.CODIGO_CLIENTE, CR.CODIGO_REPRESENTANTE
             WHERE P.CODIGO_CLIENTE = CR.CODIGO_CLIENTE AND P.SITUACAO = 'F') DESC, CR.CODIGO_CLIENTE
  FETCH FIRST 1 ROWS ONLY
 )SQL");
+
+// Products of the catalogue with stock go into the picture's order, a few
+// units each, as an operator would add them; a product the rules refuse is
+// passed over (its message is answered, not shown).
+void incluiItensDeExemplo(TF_TelemarketingAtendimento &janela, int quantos)
+{
+    janela.gravaCabecalhoPedido();
+    platform::data::ClientDataSet *ds = janela.catalogo()->dataSet();
+    ds->setFiltered(false);
+    int incluidos = 0;
+    for (ds->first(); !ds->eof() && incluidos < quantos; ds->next()) {
+        if (ds->fieldByName(QStringLiteral("PESO_DISPONIVEL_PRODUCAO")).asFloat() <= 0)
+            continue;
+        const platform::data::Bookmark linha = ds->bookmark();
+        ds->edit();
+        ds->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(6 + 4 * (incluidos % 3));
+        ds->fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(ds->fieldByName(QStringLiteral("PRECO")).value());
+        ds->post();
+        try {
+            janela.itens()->InsereProdutos(*ds);
+            ++incluidos;
+        } catch (...) {
+        }
+        ds->setFiltered(false);
+        ds->gotoBookmark(linha);
+    }
+    janela.atualizaCreditoCliente();
+    janela.itens()->ItemPreenchePrecoMinimo();
+    janela.catalogo()->filtraProdutos();
+    ds->first();
+}
 
 } // namespace
 
@@ -46,11 +84,28 @@ void renderServiceWindowGallery(const QString &dir)
     janela.resize(1366, 768);
     janela.show();
     QApplication::processEvents();
+
+    // the order pictured is thrown away: everything it writes (header, items,
+    // the customer's credit block switched off so that no item is refused for
+    // credit) is rolled back when the pictures are taken
+    platform::data::Connection &conexao = DBXConnection();
+    platform::data::Transaction descartavel(conexao);
+    platform::ui::setMessageHandler([](const platform::ui::MessageRequest &) { return QMessageBox::Ok; });
+    try {
+        conexao.execute(QStringLiteral("UPDATE ZENTA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = :C"),
+                        {{QStringLiteral("C"), workbench.codigo_cliente}});
+        incluiItensDeExemplo(janela, 6);
+    } catch (...) {
+        // a picture without items rather than none
+    }
+    platform::ui::setMessageHandler({});
+    QApplication::processEvents();
     janela.grab().save(QDir(dir).filePath(QStringLiteral("service_catalogue.png")));
     if (auto *abas = janela.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
         abas->setCurrentWidget(janela.findChild<QWidget *>(QStringLiteral("tabResumoPedido")));
         QApplication::processEvents();
         janela.grab().save(QDir(dir).filePath(QStringLiteral("service_order_summary.png")));
     }
+    descartavel.rollback();
     janela.close();
 }
