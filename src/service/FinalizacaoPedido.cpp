@@ -447,9 +447,13 @@ bool FinalizacaoPedido::registraResgateCortes()
 {
     Connection &c = DBXConnection();
     try {
+        // switched off inside the same transaction: when any step fails the
+        // rollback takes the switch back with the marks, and a commit never
+        // leaves the connection in replication mode
         Transaction t(c);
         c.execute(sql::HabilitaReplicacao);
         c.execute(sql::ResgataCortes);
+        c.execute(sql::DesabilitaReplicacao);
         t.commit();
     } catch (const std::exception &e) {
         try {
@@ -465,7 +469,6 @@ bool FinalizacaoPedido::registraResgateCortes()
             &m_janela);
         return false;
     }
-    c.execute(sql::DesabilitaReplicacao);
     LimpaClausulaIn(kChaveCortesResgatados);
     return true;
 }

@@ -1205,14 +1205,19 @@ void ItensPedido::ItemPreenchePrecoMinimo()
     if (!lista->active())
         return;
     const bool insercao = m_dm->Query_State() == kInsert;
+    const double tabelaPreco = insercao ? m_janela.chaveTabelaSelecionada() : numero(*pedido, "SEQUENCIAL_TABELA_PRECO");
+    // the condition the item's price rules price it with (the cash condition
+    // of a 'CA' or 'CO' table): an item saved at its minimum is never shown
+    // below it
+    const double condicao =
+        order::preco::condicaoPagamentoPreco(tabelaPreco, numero(*pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO"));
     const int posicao = lista->recNo();
     lista->disableControls();
     try {
         for (lista->first(); !lista->eof(); lista->next()) {
             order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(*pedido);
-            consulta.sequencialTabelaPreco =
-                insercao ? m_janela.chaveTabelaSelecionada() : numero(*pedido, "SEQUENCIAL_TABELA_PRECO");
-            consulta.sequencialCondicaoPagamento = numero(*pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO");
+            consulta.sequencialTabelaPreco = tabelaPreco;
+            consulta.sequencialCondicaoPagamento = condicao;
             consulta.codigoCliente = m_janela.codigoCliente();
             consulta.sequencialProduto = numero(*lista, "SEQUENCIAL_PRODUTO");
             consulta.codigoEmpresa = m_janela.codigoEmpresa();
