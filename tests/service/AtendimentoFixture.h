@@ -10,6 +10,7 @@
 
 #include "host/TelemarketingExports.h"
 #include "platform/Clock.h"
+#include "platform/data/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
@@ -96,5 +97,35 @@ public:
     QStringList mensagens;
     QMessageBox::StandardButton resposta = QMessageBox::Yes;
 };
+
+// The call taken from the workbench's queue instead of the prepared one:
+// the test's login becomes the agent's employee (its user in every table
+// that names it), the prepared call row and workbench of inicia() go, and
+// the workbench is shown with the service window registered as the host
+// registers it.
+inline void abreFila(AtendimentoFixture &f, double agente = AtendimentoFixture::kAgente)
+{
+    delete f.workbench;
+    platform::data::Query usuario;
+    usuario.setSql(QStringLiteral("SELECT USER U FROM DUAL"));
+    usuario.open();
+    const QString login = usuario.fieldByName(QStringLiteral("U")).asString();
+    const QString antigo = f.scalar(QStringLiteral("SELECT f.username FROM zenta_rh.funcionario f JOIN zenta_fin.representante r"
+                                                   " ON r.id_entidade = f.id_entidade WHERE r.codigo_representante = %1")
+                                        .arg(agente))
+                               .toString();
+    f.db->exec(QStringLiteral("DELETE FROM zenta_crm.atendimento_callcenter WHERE id_atendimento_callcenter = %1;"
+                              "UPDATE zenta_rh.funcionario SET username = '%2' WHERE username = '%3';"
+                              "UPDATE zenta.usuario_empresa SET username = '%2' WHERE username = '%3';"
+                              "UPDATE zenta_fin.regiao_usuario SET username = '%2' WHERE username = '%3';"
+                              "UPDATE zenta_ven.setup_entidade SET username = '%2' WHERE username = '%3';"
+                              "UPDATE zenta_ven.permissao_analise_credito SET usuario = '%2' WHERE usuario = '%3'")
+                   .arg(AtendimentoFixture::kAtendimento)
+                   .arg(login, antigo));
+    registraJanelaAtendimento();
+    f.workbench = new TF_Telemarketing();
+    f.workbench->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.workbench));
+}
 
 } // namespace testsupport

@@ -3,10 +3,13 @@
 // validated and closed, the outcome recorded in the occurrence dialog and
 // the call ended; a card order gets its payment link once it is closed;
 // the cases that decide money or data (stock, mix, dates, a refused
-// validation) and an empty call.
+// validation) and an empty call; the same call taken from the workbench's
+// queue, an altered order below its minimum price, a failed recovery of
+// cuts and an order distributed over the stores of the customer's network.
 
 #include "AtendimentoFixture.h"
 #include "FakePaymentLink.h"
+#include "PedidosTestSupport.h"
 
 #include "connection/U_ZENTA7.h"
 #include "order/PedidoCartao.h"
@@ -17,13 +20,17 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/LookupComboBox.h"
 #include "service/CatalogoProdutos.h"
+#include "service/DistribuicaoRede.h"
 #include "service/FinalizacaoPedido.h"
 #include "service/ItensPedido.h"
+#include "service/ListaCortesStatements.h"
+#include "service/TF_TelemarketingAtendimentoRede.h"
 #include "service/TF_TelemarketingFinalizar.h"
 #include "service/TF_TelemarketingPedidoItem.h"
 #include "workbench/TF_Telemarketing.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDateEdit>
 
 using namespace platform::data;
@@ -53,12 +60,14 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        TF_Telemarketing::setServiceWindowOpener({});
         f.encerra();
         m_fake.reset();
         TVarnelCheckoutConn::setRequestTimeoutMs(30000);
     }
 
     void saleEndsTheCallWithTheOrderClosed();
+    void callFromTheQueueEndsAsASale();
     void cardOrderGetsItsLinkOnceClosed();
     void cardOrderCancelledAtTheEndHasItsLinkSettled();
     void stockCheck_data();
@@ -69,6 +78,9 @@ private Q_SLOTS:
     void callWithoutItemsDiscardsTheOrder();
     void alterationCases_data();
     void alterationCases();
+    void failedCutRecoveryIsReported_data();
+    void failedCutRecoveryIsReported();
+    void distributedOrderClosesWithItsStoreOrders();
 
 private:
     TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
@@ -142,6 +154,40 @@ private:
         platform::ui::setModalObserver({});
         return titulo;
     }
+    // The sale of the call: the order closed with its three items and the
+    // total the window showed, the call ended at the server's time, the sale
+    // recorded for the order (by the finalisation and by the outcome), the
+    // next call scheduled.
+    void confereVenda(double chave, const QString &total, double atendimento, const QDateTime &proxima) const
+    {
+        const QString sql = QStringLiteral("SELECT concat_ws('|', fechado, revalidar_pedido, situacao, quantidade_itens,"
+                                           " to_char(zenta_ven.pkg_pedido__valor_pedido(sequencial_pedido), 'FM999990.00'))"
+                                           " FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0);
+        QCOMPARE(f.scalar(sql).toString(), QStringLiteral("1|0|A|3|") + total);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
+                                         " WHERE id_atendimento_callcenter = %1").arg(atendimento, 0, 'f', 0)).toDateTime(),
+                 testsupport::AtendimentoFixture::kAgora);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT string_agg(id_tipo_ocorrencia || ':' || COALESCE(sequencial_pedido::text, '-'),"
+                                         " ',' ORDER BY id_historico_ocorrencia) FROM zenta_crm.historico_ocorrencia"
+                                         " WHERE id_atendimento_callcenter = %1").arg(atendimento, 0, 'f', 0)).toString(),
+                 QStringLiteral("1:%1,1:%1").arg(chave, 0, 'f', 0));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_crm.agenda_callcenter WHERE codigo_cliente = 10054"
+                                         " AND data_agenda = '%1'").arg(proxima.toString(Qt::ISODate))).toInt(), 1);
+    }
+    QString totalPedido() const
+    {
+        return QString::number(dm()->CDS_Item()->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).asFloat(), 'f', 2);
+    }
+    // The view row of a customer in the workbench's queue grid (-1: not shown).
+    static int linhaNaFila(platform::ui::GridView *fila, double cliente)
+    {
+        const int coluna = fila->filter()->sourceColumnOf(QStringLiteral("CODIGO_CLIENTE"));
+        for (int r = 0; r < fila->model()->rowCount(); ++r) {
+            if (fila->model()->index(r, coluna).data(Qt::EditRole).toDouble() == cliente)
+                return r;
+        }
+        return -1;
+    }
     void usaCartaoLink()
     {
         m_fake = std::make_unique<fakes::FakePaymentLinkService>(QStringLiteral("cliente-teste"), QStringLiteral("segredo-teste"));
@@ -177,7 +223,7 @@ void TestFinalizacaoPedido::saleEndsTheCallWithTheOrderClosed()
     adicionaTres();
     const double chave = chavePedido();
     // the order's total as the window shows it
-    const QString total = QString::number(dm()->CDS_Item()->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).asFloat(), 'f', 2);
+    const QString total = totalPedido();
     QVERIFY(total.toDouble() > 0);
 
     // a cut of an earlier order taken back into this one
@@ -192,22 +238,7 @@ void TestFinalizacaoPedido::saleEndsTheCallWithTheOrderClosed()
     QCOMPARE(titulo, QStringLiteral("Finalizar"));
     QVERIFY(f.janela.isNull() || !f.janela->isVisible());
 
-    // the order closed with its three items and its value
-    const QString sql = QStringLiteral("SELECT concat_ws('|', fechado, revalidar_pedido, situacao, quantidade_itens,"
-                                       " to_char(zenta_ven.pkg_pedido__valor_pedido(sequencial_pedido), 'FM999990.00'))"
-                                       " FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0);
-    QCOMPARE(f.scalar(sql).toString(), QStringLiteral("1|0|A|3|") + total);
-    // the call ended at the server's time
-    QCOMPARE(f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
-                                     " WHERE id_atendimento_callcenter = 900001")).toDateTime(),
-             testsupport::AtendimentoFixture::kAgora);
-    // the sale recorded for the order, the next call scheduled
-    QCOMPARE(f.scalar(QStringLiteral("SELECT string_agg(id_tipo_ocorrencia || ':' || COALESCE(sequencial_pedido::text, '-'), ','"
-                                     " ORDER BY id_historico_ocorrencia) FROM zenta_crm.historico_ocorrencia"
-                                     " WHERE id_atendimento_callcenter = 900001")).toString(),
-             QStringLiteral("1:%1,1:%1").arg(chave, 0, 'f', 0));
-    QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_crm.agenda_callcenter WHERE codigo_cliente = 10054"
-                                     " AND data_agenda = '2026-12-23 14:30'")).toInt(), 1);
+    confereVenda(chave, total, testsupport::AtendimentoFixture::kAtendimento, proxima);
     // the cut marked as reclaimed, the in-list emptied, replication mode off
     QCOMPARE(f.scalar(QStringLiteral("SELECT quantidade_resgatada = quantidade_corte FROM zenta_ven.item_pedido"
                                      " WHERE sequencial_item_pedido = %1").arg(corte, 0, 'f', 0)).toBool(), true);
@@ -223,6 +254,72 @@ void TestFinalizacaoPedido::saleEndsTheCallWithTheOrderClosed()
                                " TRUNC(SYSDATE))) T WHERE T.CODIGO_CLIENTE = 10054"));
     fila.open();
     QCOMPARE(fila.fieldByName(QStringLiteral("TIPO")).asString(), QStringLiteral("M"));
+}
+
+void TestFinalizacaoPedido::callFromTheQueueEndsAsASale()
+{
+    // the operator is agent 3, the customer scheduled for a call later today
+    f.db->exec(QStringLiteral("INSERT INTO zenta_crm.agenda_callcenter (id_agenda_callcenter, codigo_empresa, codigo_cliente,"
+                              " id_agente_vendas, id_tipo_ocorrencia, data_agenda, nome_contato, telefone)"
+                              " VALUES (990001, 1, 10054, 3, 3, '2026-12-16 11:00', 'JOSE', '(19)3772-0000')"));
+    testsupport::abreFila(f);
+    auto *fila = f.workbench->findChild<platform::ui::GridView *>(QStringLiteral("cxGrid2DBBandedTableView1"));
+    const auto legenda = [fila](int linha) {
+        return fila->value(fila->filter()->mapToSource(fila->model()->index(linha, 0)).row(), QStringLiteral("LEGENDA"))
+            .toString();
+    };
+    int linha = linhaNaFila(fila, 10054);
+    QVERIFY2(linha >= 0, "cliente fora da fila");
+    QCOMPARE(legenda(linha), QStringLiteral("AG"));
+    fila->setCurrentIndex(fila->model()->index(linha, fila->filter()->sourceColumnOf(QStringLiteral("NOME_FANTASIA"))));
+
+    // "Iniciar": the service window of the call, where the operator takes
+    // the order and ends the call with a sale and the next call
+    const QDateTime proxima(QDate(2026, 12, 23), QTime(14, 30));
+    double chave = 0;
+    QString total;
+    QString atendida;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        f.janela = qobject_cast<TF_TelemarketingAtendimento *>(janela);
+        if (!f.janela) {
+            janela->close();
+            return;
+        }
+        atendida = f.janela->workbench().razao_social_cliente;
+        adicionaTres();
+        chave = chavePedido();
+        total = totalPedido();
+        finaliza(QStringLiteral("Venda Realizada"), proxima);
+        if (f.janela && f.janela->isVisible()) {
+            // the call did not end: the test fails below, the window goes
+            f.janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+            f.janela->close();
+        }
+    });
+    QTest::mouseClick(f.workbench->findChild<QAbstractButton *>(QStringLiteral("B_Iniciar")), Qt::LeftButton);
+    platform::ui::setModalObserver({});
+    QVERIFY(!atendida.isEmpty());
+    QCOMPARE(f.mensagens.join(u'\n'), QString());
+    QVERIFY(chave > 0);
+
+    // the call row written by the start, for the schedule served, then ended
+    const double atendimento = f.workbench->id_atendimento_callcenter;
+    QCOMPARE(f.scalar(QStringLiteral("SELECT concat_ws('|', codigo_cliente, id_agente_vendas, id_agenda_callcenter,"
+                                     " to_char(inicio_atendimento, 'HH24:MI')) FROM zenta_crm.atendimento_callcenter"
+                                     " WHERE id_atendimento_callcenter = %1").arg(atendimento, 0, 'f', 0)).toString(),
+             QStringLiteral("10054|3|990001|10:00"));
+    confereVenda(chave, total, atendimento, proxima);
+
+    // the queue, reloaded when the window closed, shows the customer among
+    // the sales: the sale's legend and its blue
+    f.workbench->findChild<QCheckBox *>(QStringLiteral("ckbVendas"))->click();
+    // (the filter follows the box after a pause)
+    QTRY_VERIFY2((linha = linhaNaFila(fila, 10054)) >= 0, "cliente fora da fila depois da venda");
+    QCOMPARE(legenda(linha), QStringLiteral("VR"));
+    const int outra = linha == 0 ? 1 : 0; // the focused row is drawn in the selection's colours
+    fila->setCurrentIndex(fila->model()->index(outra, 0));
+    const int nome = fila->filter()->sourceColumnOf(QStringLiteral("NOME_FANTASIA"));
+    QCOMPARE(fila->cellStyle(fila->model()->index(linha, nome)).textColor, QColor(Qt::blue));
 }
 
 void TestFinalizacaoPedido::cardOrderGetsItsLinkOnceClosed()
@@ -432,21 +529,33 @@ void TestFinalizacaoPedido::alterationCases_data()
     QTest::addColumn<QStringList>("mensagens");
     QTest::addColumn<bool>("encerrou");     // the window closed
     QTest::addColumn<bool>("existe");       // the order row is still there
+    QTest::addColumn<int>("fechado");       // FECHADO afterwards, stored and cached
 
     const QString cartao = QStringLiteral("UPDATE zenta_ven.pedido SET id_especie_cobranca = 4, cartao_situacao = 'P'"
                                           " WHERE sequencial_pedido = %1");
     const QStringList recusaCartao{order::cartao::kMensagemReaberturaCartao, kEncerrarMesmoAssim};
     QTest::newRow("card order with its link: refused, the call goes on")
-        << cartao << false << false << recusaCartao << false << true;
+        << cartao << false << false << recusaCartao << false << true << 0;
     QTest::newRow("card order with its link: refused, ended anyway")
-        << cartao << false << true << recusaCartao << true << true;
+        << cartao << false << true << recusaCartao << true << true << 0;
     const QString semItens =
         QStringLiteral("Atenção! Não foram informados itens para o atendimento. Confirma o encerramento do atendimento?");
     QTest::newRow("no items left: never deleted, sent to cancellation")
         << QString() << true << true
         << QStringList{semItens, QStringLiteral("Atenção! O pedido ficou sem itens e não será excluído. Para desfazê-lo, "
                                                 "cancele o pedido em \"Minhas Vendas\".")}
-        << true << true;
+        << true << true << 0;
+    // the order reopened (as "Minhas Vendas" reopens it) with its item's
+    // unit price against the minimum price of the item: validated and
+    // closed, then kept open when an item is below its minimum
+    const QString reaberto = QStringLiteral("UPDATE zenta_ven.pedido SET fechado = 0, revalidar_pedido = 1"
+                                            " WHERE sequencial_pedido = %1;"
+                                            "UPDATE zenta_ven.item_pedido SET valor_unitario = valor_unitario_minimo%2"
+                                            " WHERE sequencial_pedido = %1");
+    QTest::newRow("an item below its minimum price: the order stays open")
+        << reaberto.arg(QStringLiteral("%1"), QStringLiteral(" - 0.01")) << false << true << QStringList() << true << true << 0;
+    QTest::newRow("an item exactly at its minimum price: the order closes")
+        << reaberto.arg(QStringLiteral("%1"), QString()) << false << true << QStringList() << true << true << 1;
 }
 
 void TestFinalizacaoPedido::alterationCases()
@@ -457,6 +566,7 @@ void TestFinalizacaoPedido::alterationCases()
     QFETCH(QStringList, mensagens);
     QFETCH(bool, encerrou);
     QFETCH(bool, existe);
+    QFETCH(int, fechado);
     f.db->exec(QStringLiteral("INSERT INTO zenta_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca)"
                               " SELECT 10054, 4 WHERE NOT EXISTS (SELECT 1 FROM zenta_fin.especie_cobranca_cliente"
                               " WHERE codigo_cliente = 10054 AND id_especie_cobranca = 4)"));
@@ -482,7 +592,134 @@ void TestFinalizacaoPedido::alterationCases()
     QCOMPARE(f.scalar(QStringLiteral("SELECT COALESCE(fechado, 0) FROM zenta_ven.pedido WHERE sequencial_pedido = %1")
                           .arg(chave, 0, 'f', 0))
                  .toInt(),
-             0);
+             fechado);
+    if (existe && encerrou)
+        QCOMPARE(pedido()->fieldByName(QStringLiteral("FECHADO")).asInteger(), fechado);
+}
+
+void TestFinalizacaoPedido::failedCutRecoveryIsReported_data()
+{
+    QTest::addColumn<QString>("falha"); // makes marking the cut fail (%1: the cut's item key)
+
+    QTest::newRow("the cut row refuses the change")
+        << QStringLiteral("CREATE FUNCTION zenta_ven.recusa_resgate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                          " RAISE EXCEPTION 'item %1 bloqueado'; END $$;"
+                          "CREATE TRIGGER recusa_resgate BEFORE UPDATE OF quantidade_resgatada ON zenta_ven.item_pedido"
+                          " FOR EACH ROW WHEN (new.sequencial_item_pedido = %1) EXECUTE FUNCTION zenta_ven.recusa_resgate()");
+    QTest::newRow("replication mode cannot be switched on")
+        << QStringLiteral("CREATE OR REPLACE PROCEDURE zenta.pkg_rpl__enable_replication_mode() LANGUAGE plpgsql AS $$"
+                          " BEGIN RAISE EXCEPTION 'replicação indisponível'; END $$");
+    // switched on, the cut marked, and then switching off fails
+    QTest::newRow("replication mode cannot be switched off")
+        << QStringLiteral("CREATE OR REPLACE PROCEDURE zenta.pkg_rpl__disable_replication_mode() LANGUAGE plpgsql AS $$"
+                          " BEGIN RAISE EXCEPTION 'replicação indisponível'; END $$");
+}
+
+void TestFinalizacaoPedido::failedCutRecoveryIsReported()
+{
+    QFETCH(QString, falha);
+    // a cut of an earlier order of the customer taken back into this one
+    const QString sqlCorte = QStringLiteral("SELECT min(i.sequencial_item_pedido) FROM zenta_ven.item_pedido i"
+                                            " JOIN zenta_ven.pedido p ON p.sequencial_pedido = i.sequencial_pedido"
+                                            " WHERE p.codigo_cliente = 10054 AND i.quantidade_corte > 0"
+                                            " AND COALESCE(i.quantidade_resgatada, 0) = 0 AND i.data_descarte IS NULL");
+    const double corte = f.scalar(sqlCorte).toDouble();
+    QVERIFY(corte > 0);
+    f.db->exec(falha.arg(corte, 0, 'f', 0));
+    f.abre();
+    adiciona(kFrango, 3, QStringLiteral("UN"));
+    const double chave = chavePedido();
+    InsereClausulaIn(91, QVariant(corte));
+
+    finaliza(QStringLiteral("Venda Realizada"), QDateTime(QDate(2026, 12, 23), QTime(14, 30)));
+    // the operator is told; the sale itself stands and the call ended
+    QCOMPARE(f.mensagens.size(), 1);
+    QVERIFY2(f.mensagens.first().startsWith(QStringLiteral("Atenção! Não foi possível registrar o resgate dos cortes "
+                                                            "recuperados neste pedido:\r\n")),
+             qPrintable(f.mensagens.first()));
+    QVERIFY(!f.janela->isVisible());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT fechado FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0))
+                 .toInt(),
+             1);
+    QVERIFY(!f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
+                                     " WHERE id_atendimento_callcenter = 900001")).isNull());
+    // nothing half-written: the cut is not marked, it stays in the call's
+    // in-list so the cuts list does not offer it again, and the connection
+    // is out of replication mode
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COALESCE(quantidade_resgatada, 0) FROM zenta_ven.item_pedido"
+                                     " WHERE sequencial_item_pedido = %1").arg(corte, 0, 'f', 0)).toDouble(),
+             0.0);
+    Query estado;
+    estado.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM ZENTA.CLAUSULA_IN WHERE CHAVE = 91 AND NUMERO = :CORTE) N,"
+                                 " CASE WHEN ZENTA.PKG_RPL__REPLICATION_MODE() THEN 1 ELSE 0 END R FROM DUAL"));
+    estado.paramByName(QStringLiteral("CORTE")).setAsFloat(corte);
+    estado.open();
+    QCOMPARE(estado.fieldByName(QStringLiteral("N")).asInteger(), 1);
+    QCOMPARE(estado.fieldByName(QStringLiteral("R")).asInteger(), 0);
+    Query pendentes;
+    pendentes.setSql(service::sql::Q_Pendentes);
+    pendentes.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(10054);
+    pendentes.open();
+    QVERIFY(!pendentes.locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), corte));
+}
+
+void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
+{
+    // the customer buys for its network's stores, its credit being the network's
+    f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET ignorar_limite_credito_matriz = 0 WHERE codigo_cliente = 10054"));
+    f.workbench->cgc_matriz = f.scalar(QStringLiteral("SELECT cgc_matriz FROM zenta_fin.cliente WHERE codigo_cliente = 10054"))
+                                  .toString();
+    f.abre();
+    adiciona(kAlcatra, 12.5, QStringLiteral("KG"));
+    adiciona(kFrango, 10, QStringLiteral("UN"));
+    const double chave = chavePedido();
+
+    // "Distribuição Rede" ticked, three stores chosen in "Destinos"
+    DistribuicaoRede *rede = f.janela->distribuicao();
+    rede->ckbDistribuicaoRede()->click();
+    bool escolhidas = false;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        auto *selecao = qobject_cast<TF_TelemarketingAtendimentoRede *>(janela);
+        if (!selecao) {
+            janela->close();
+            return;
+        }
+        auto *lojas = selecao->findChild<platform::ui::GridView *>(QStringLiteral("cxGridRedesLojasDBTV"));
+        escolhidas = true;
+        for (int loja : {10003, 10005, 10006}) {
+            if (!pedidostest::clicaCaixa(lojas, QStringLiteral("SELECIONADO"), QStringLiteral("CODIGO_CLIENTE"), loja))
+                escolhidas = false;
+        }
+        selecao->findChild<QAbstractButton *>(QStringLiteral("B_Adicionar"))->click();
+    });
+    rede->btnDestinos()->click();
+    platform::ui::setModalObserver({});
+    QVERIFY(escolhidas);
+    // the quantities per store, into the grid's rows (columns 1 to 3 are the stores in that order)
+    ClientDataSet *distribuicao = dm()->dataSet(QStringLiteral("CDS_ItemDistribuicaoRede"));
+    const auto distribui = [&](const char *produto, int coluna, double quantidade) {
+        QVERIFY(distribuicao->locate(QStringLiteral("CODIGO_PRODUTO"), QString::fromLatin1(produto)));
+        distribuicao->edit();
+        distribuicao->fieldByName(QStringLiteral("QUANTIDADE_%1").arg(coluna)).setAsFloat(quantidade);
+        distribuicao->post();
+    };
+    distribui("10002", 1, 10);
+    distribui("10002", 3, 2.5);
+    distribui("10021", 1, 4);
+    distribui("10021", 2, 6);
+    QCOMPARE(f.mensagens.join(u'\n'), QString());
+
+    finaliza(QStringLiteral("Venda Realizada"), QDateTime(QDate(2026, 12, 23), QTime(14, 30)));
+    QCOMPARE(f.mensagens.join(u'\n'), QString());
+    QVERIFY(!f.janela->isVisible());
+    QCOMPARE(doPedido(QStringLiteral("fechado, distribuicao_rede, situacao")), QStringLiteral("1|1|A"));
+    // one order per store, closed, with the quantities distributed to it
+    QCOMPARE(f.scalar(QStringLiteral("SELECT string_agg(concat_ws(':', p.codigo_cliente, p.fechado, i.sequencial_produto,"
+                                     " i.quantidade), ' ' ORDER BY p.codigo_cliente, i.sequencial_produto)"
+                                     "  FROM zenta_ven.pedido p JOIN zenta_ven.item_pedido i ON i.sequencial_pedido = p.sequencial_pedido"
+                                     " WHERE p.sequencial_pedido_origem = %1").arg(chave, 0, 'f', 0))
+                 .toString(),
+             QStringLiteral("10003:1:2:10.000 10003:1:21:4.000 10005:1:21:6.000 10006:1:2:2.500"));
 }
 
 QTEST_MAIN(TestFinalizacaoPedido)
