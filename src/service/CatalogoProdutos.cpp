@@ -292,7 +292,25 @@ void CatalogoProdutos::montaGrade()
     m_grade->setBandVisible(m_bandaFaixas, false);
 
     m_grade->setCustomDrawCell([this](int linha, const QString &campo, CellStyle &estilo) { pinta(linha, campo, estilo); });
+    m_grade->setCustomDrawSelected(true);
     m_grade->installEventFilter(this);
+    // in the editor of a cut column: Esc goes to the search box, Enter writes
+    // the cell and adds the product
+    m_grade->setEditKeyDown([this](QKeyEvent *tecla) {
+        if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        if (tecla->key() == Qt::Key_Escape) {
+            // leaving the cell writes what was typed, as any move away does
+            if (m_grade->finishEditing())
+                m_pesquisa->setFocus();
+            return true;
+        }
+        if (tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter)
+            return false;
+        if (m_grade->finishEditing() && posicionaNaLinha(m_grade->currentIndex()))
+            Q_EMIT incluirProduto(Origem::Enter);
+        return true;
+    });
 }
 
 void CatalogoProdutos::pinta(int linha, const QString &campo, CellStyle &estilo) const
@@ -300,6 +318,12 @@ void CatalogoProdutos::pinta(int linha, const QString &campo, CellStyle &estilo)
     const ClientDataSet &ds = *dataSet();
     const bool noPedido = numero(ds, linha, "QUANTIDADE") != 0;
     GridColumn *coluna = m_grade->column(campo);
+    if (estilo.selected) {
+        // white on dark blue; the order's cells of a product not in the order show nothing
+        estilo.background = kAzulSelecao;
+        estilo.textColor = coluna && coluna->band() == m_bandaPedido && !noPedido ? kAzulSelecao : QColor(Qt::white);
+        return;
+    }
     if (coluna && coluna->band() == m_bandaPedido) {
         estilo.background = kCinzaPedido;
         estilo.textColor = noPedido ? QColor(Qt::yellow) : kCinzaPedido;

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 using namespace platform::data;
@@ -219,6 +220,34 @@ void TestCatalogue::enterOnASearchWithOneRowAsksForTheProduct()
     QTest::keyClick(catalogo()->grade(), Qt::Key_Return);
     QCOMPARE(pedidos.count(), 2);
     QCOMPARE(pedidos.last().first().value<CatalogoProdutos::Origem>(), CatalogoProdutos::Origem::Enter);
+
+    // in the editor of a cut column: Enter writes the cell and asks for the
+    // product, Esc goes back to the search box
+    GridView *grade = catalogo()->grade();
+    platform::ui::GridColumn *corte = grade->column(QStringLiteral("QTDE_CORTE_PESO"));
+    grade->setBandVisible(corte->band(), true);
+    catalogo()->EdtPesquisa()->setText(QString());
+    const int linha = linhaDoProduto(64);
+    grade->setFocus();
+    grade->setCurrentCell(linha, corte);
+    QVERIFY(grade->editCurrentCell());
+    auto *editor = qobject_cast<QLineEdit *>(grade->cellEditor());
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("7,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(pedidos.count(), 3);
+    QCOMPARE(pedidos.last().first().value<CatalogoProdutos::Origem>(), CatalogoProdutos::Origem::Enter);
+    QCOMPARE(dados()->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).asInteger(), 64);
+    QCOMPARE(dados()->fieldByName(QStringLiteral("QTDE_CORTE_PESO")).asFloat(), 7.5);
+    QVERIFY(!grade->cellEditor());
+    f.janela->activateWindow(); // the item dialog had the focus
+    QVERIFY(QTest::qWaitForWindowActive(f.janela));
+    grade->setFocus();
+    QTRY_VERIFY(grade->hasFocus());
+    QVERIFY(grade->editCurrentCell());
+    QTest::keyClick(grade->cellEditor(), Qt::Key_Escape);
+    QTRY_VERIFY(catalogo()->EdtPesquisa()->hasFocus());
+    QCOMPARE(pedidos.count(), 3);
 }
 
 void TestCatalogue::coloursTellStockPromotionAndTheOrder()
@@ -249,6 +278,21 @@ void TestCatalogue::coloursTellStockPromotionAndTheOrder()
     c->post();
     QCOMPARE(cor(25, descricao), QColor(Qt::blue));
     QCOMPARE(cor(25, volumes), QColor(Qt::yellow));
+
+    // the selected row: white on dark blue, the "Pedido" band of a product
+    // not in the order without text
+    const QColor azul(10, 36, 106);
+    auto selecionada = [&](int produto, int coluna) {
+        grade->setCurrentIndex(grade->model()->index(linhaDoProduto(produto), 0));
+        return grade->cellStyle(grade->model()->index(linhaDoProduto(produto), coluna));
+    };
+    for (int produto : {2, 25}) {
+        QCOMPARE(selecionada(produto, descricao).textColor, QColor(Qt::white));
+        QCOMPARE(selecionada(produto, descricao).background, azul);
+        QCOMPARE(selecionada(produto, volumes).background, azul);
+    }
+    QCOMPARE(selecionada(2, volumes).textColor, azul);
+    QCOMPARE(selecionada(25, volumes).textColor, QColor(Qt::white));
 }
 
 void TestCatalogue::volumeBandsFollowTheTableAndTheDesiredQuantity()

@@ -212,8 +212,19 @@ public:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QWidget *>(object);
-        if (editor && event->type() == QEvent::KeyPress) {
+        if (editor && event->type() == QEvent::ShortcutOverride) {
+            // Enter and Esc typed in a cell editor are the editor's, not a window shortcut's
             const auto *key = static_cast<QKeyEvent *>(event);
+            if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)) {
+                event->accept();
+                return true;
+            }
+        }
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (m_grid->editKeyDown() && editor == m_grid->cellEditor() && m_grid->editKeyDown()(key))
+                return true;
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if (enter && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                 Q_EMIT commitData(editor);
@@ -1179,6 +1190,12 @@ void GridView::setCustomDrawCell(CustomDrawCell handler)
     viewport()->update();
 }
 
+void GridView::setCustomDrawSelected(bool on)
+{
+    m_customDrawSelected = on;
+    viewport()->update();
+}
+
 CellStyle GridView::cellStyle(const QModelIndex &viewIndex) const
 {
     const GridStyle content = elementStyle(GridElement::Content);
@@ -1197,6 +1214,11 @@ CellStyle GridView::cellStyle(const QModelIndex &viewIndex) const
         if (m_customDraw) {
             s.textColor = Qt::white;
             s.background = kSelectedRowBackground;
+            if (m_customDrawSelected) {
+                s.selected = true;
+                GridColumn *column = columnForSection(viewIndex.column());
+                m_customDraw(m_filter->mapToSource(viewIndex).row(), column ? column->fieldName() : QString(), s);
+            }
             return s;
         }
         const QWidget *focus = QApplication::focusWidget();
@@ -1327,6 +1349,21 @@ void GridView::setNewItemRowText(const QString &text)
 QWidget *GridView::cellEditor() const
 {
     return m_editor && m_editIndex.isValid() ? m_editor.data() : nullptr;
+}
+
+bool GridView::finishEditing()
+{
+    QWidget *editor = cellEditor();
+    if (!editor)
+        return true;
+    commitData(editor);
+    if (m_refusedEditor) {
+        m_refusedEditor = nullptr;
+        editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 bool GridView::insertNewItem()

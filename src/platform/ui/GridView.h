@@ -26,6 +26,9 @@ struct CellStyle
     QFont font;
     QColor textColor;
     QColor background;
+    // The row is selected: the style holds the selection's colours (white on
+    // dark blue); only a grid that draws its selected cells asks the callback.
+    bool selected = false;
 };
 
 // A grid column, bound to a model column by field name (case-insensitive).
@@ -210,6 +213,9 @@ public:
 
     void setCustomDrawCell(CustomDrawCell handler);
     bool hasCustomDrawCell() const { return bool(m_customDraw); }
+    // The callback also draws the cells of selected rows (CellStyle::selected);
+    // otherwise they are white on dark blue whatever the callback says.
+    void setCustomDrawSelected(bool on);
     // The style a cell is drawn with (sheet, selection, callback).
     CellStyle cellStyle(const QModelIndex &viewIndex) const;
 
@@ -275,6 +281,14 @@ public:
     bool editCurrentCell();
     // The open cell editor (nullptr when none).
     QWidget *cellEditor() const;
+    // Writes the open editor's value and closes it; false when the value was
+    // refused (the editor stays open with the text typed). True without an editor.
+    bool finishEditing();
+    // Keys typed in a cell editor go first to this handler; true when it
+    // handled the key (the editor then does nothing with it).
+    using EditKeyDown = std::function<bool(QKeyEvent *event)>;
+    void setEditKeyDown(EditKeyDown handler) { m_editKeyDown = std::move(handler); }
+    const EditKeyDown &editKeyDown() const { return m_editKeyDown; }
 
 Q_SIGNALS:
     // The current row moved (source-model row, -1 when none).
@@ -333,6 +347,8 @@ private:
     QList<GridColumn *> m_columns;
     GridStyleSheet m_sheet;
     CustomDrawCell m_customDraw;
+    bool m_customDrawSelected = false;
+    EditKeyDown m_editKeyDown;
     bool m_readOnly = true;
     bool m_rowSelect = true;
     bool m_footerVisible = false;
