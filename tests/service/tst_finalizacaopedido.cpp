@@ -80,6 +80,7 @@ private Q_SLOTS:
     void alterationCases();
     void failedCutRecoveryIsReported_data();
     void failedCutRecoveryIsReported();
+    void distributedOrderClosesWithItsStoreOrders_data();
     void distributedOrderClosesWithItsStoreOrders();
 
 private:
@@ -663,8 +664,20 @@ void TestFinalizacaoPedido::failedCutRecoveryIsReported()
     QVERIFY(!pendentes.locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), corte));
 }
 
+void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders_data()
+{
+    QTest::addColumn<bool>("alterado"); // closed, reopened as "Minhas Vendas" reopens it, altered and closed again
+    QTest::addColumn<QString>("lojas"); // store:closed:product:quantity of the store orders
+
+    QTest::newRow("new order") << false << QStringLiteral("10003:1:2:10.000 10003:1:21:4.000 10005:1:21:6.000 10006:1:2:2.500");
+    // the second store's boxes go to the first: its order is not made again
+    QTest::newRow("altered order") << true << QStringLiteral("10003:1:2:10.000 10003:1:21:10.000 10006:1:2:2.500");
+}
+
 void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
 {
+    QFETCH(bool, alterado);
+    QFETCH(QString, lojas);
     // the customer buys for its network's stores, its credit being the network's
     f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET ignorar_limite_credito_matriz = 0 WHERE codigo_cliente = 10054"));
     f.workbench->cgc_matriz = f.scalar(QStringLiteral("SELECT cgc_matriz FROM zenta_fin.cliente WHERE codigo_cliente = 10054"))
@@ -674,7 +687,9 @@ void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
     adiciona(kFrango, 10, QStringLiteral("UN"));
     const double chave = chavePedido();
 
-    // "Distribuição Rede" ticked, three stores chosen in "Destinos"
+    // "Distribuição Rede" ticked, three stores chosen in "Destinos", the tab
+    // shown and the quantities per store typed into its rows (the stores are
+    // columns 1 to 3 in that order)
     DistribuicaoRede *rede = f.janela->distribuicao();
     rede->ckbDistribuicaoRede()->click();
     bool escolhidas = false;
@@ -684,10 +699,10 @@ void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
             janela->close();
             return;
         }
-        auto *lojas = selecao->findChild<platform::ui::GridView *>(QStringLiteral("cxGridRedesLojasDBTV"));
+        auto *grade = selecao->findChild<platform::ui::GridView *>(QStringLiteral("cxGridRedesLojasDBTV"));
         escolhidas = true;
         for (int loja : {10003, 10005, 10006}) {
-            if (!pedidostest::clicaCaixa(lojas, QStringLiteral("SELECIONADO"), QStringLiteral("CODIGO_CLIENTE"), loja))
+            if (!pedidostest::clicaCaixa(grade, QStringLiteral("SELECIONADO"), QStringLiteral("CODIGO_CLIENTE"), loja))
                 escolhidas = false;
         }
         selecao->findChild<QAbstractButton *>(QStringLiteral("B_Adicionar"))->click();
@@ -695,9 +710,9 @@ void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
     rede->btnDestinos()->click();
     platform::ui::setModalObserver({});
     QVERIFY(escolhidas);
-    // the quantities per store, into the grid's rows (columns 1 to 3 are the stores in that order)
-    ClientDataSet *distribuicao = dm()->dataSet(QStringLiteral("CDS_ItemDistribuicaoRede"));
     const auto distribui = [&](const char *produto, int coluna, double quantidade) {
+        f.componente<QTabWidget>("pageControlDetalhePedido")->setCurrentWidget(f.componente<QWidget>("tabDistribuicaoRede"));
+        ClientDataSet *distribuicao = dm()->dataSet(QStringLiteral("CDS_ItemDistribuicaoRede"));
         QVERIFY(distribuicao->locate(QStringLiteral("CODIGO_PRODUTO"), QString::fromLatin1(produto)));
         distribuicao->edit();
         distribuicao->fieldByName(QStringLiteral("QUANTIDADE_%1").arg(coluna)).setAsFloat(quantidade);
@@ -710,6 +725,18 @@ void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
     QCOMPARE(f.mensagens.join(u'\n'), QString());
 
     finaliza(QStringLiteral("Venda Realizada"), QDateTime(QDate(2026, 12, 23), QTime(14, 30)));
+    if (alterado) {
+        f.db->exec(QStringLiteral("UPDATE zenta_ven.pedido SET fechado = 0, revalidar_pedido = 1 WHERE sequencial_pedido = %1;"
+                                  "CALL zenta_ven.pkg_pedido__desfaz_pedido_distrib_rede(%1)")
+                       .arg(chave, 0, 'f', 0));
+        f.janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+        delete f.janela;
+        f.abre(QStringLiteral("Edit"), chave);
+        QVERIFY(f.janela->distribuicao()->ckbDistribuicaoRede()->isChecked());
+        distribui("10021", 2, 0);
+        distribui("10021", 1, 10);
+        f.componente<QAbstractButton>("B_Finalizar")->click();
+    }
     QCOMPARE(f.mensagens.join(u'\n'), QString());
     QVERIFY(!f.janela->isVisible());
     QCOMPARE(doPedido(QStringLiteral("fechado, distribuicao_rede, situacao")), QStringLiteral("1|1|A"));
@@ -719,7 +746,7 @@ void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
                                      "  FROM zenta_ven.pedido p JOIN zenta_ven.item_pedido i ON i.sequencial_pedido = p.sequencial_pedido"
                                      " WHERE p.sequencial_pedido_origem = %1").arg(chave, 0, 'f', 0))
                  .toString(),
-             QStringLiteral("10003:1:2:10.000 10003:1:21:4.000 10005:1:21:6.000 10006:1:2:2.500"));
+             lojas);
 }
 
 QTEST_MAIN(TestFinalizacaoPedido)
