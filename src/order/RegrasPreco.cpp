@@ -26,10 +26,11 @@ Decimal t(const Decimal &x)
     return x.truncated(4);
 }
 
-// Delphi's "%.4F": four decimals with a point.
+// Delphi's "%.4F": four decimals, the system's decimal separator (a comma),
+// no thousands separator.
 QString quatroCasas(const Decimal &valor)
 {
-    return valor.toString(4);
+    return valor.toString(4).replace(QLatin1Char('.'), platform::LocaleFormats::locale().decimalPoint());
 }
 
 QString produto(const ItemPreco &item)

@@ -196,13 +196,13 @@ void TestRegrasPreco::rulesDecideAndTheItemRecords_data()
     const QString fifoMsg = QStringLiteral("Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ %1 ) !");
     QTest::newRow("P2 equal to the FIFO price") << fifo("10.1234") << item("10.1234", 7) << semControle << aceito();
     QTest::newRow("P2 one ten-thousandth below") << fifo("10.1234") << item("10.1233", 7) << semControle
-                                                 << recusa(fifoMsg.arg(QLatin1String("10.1234")));
+                                                 << recusa(fifoMsg.arg(QLatin1String("10,1234")));
     QTest::newRow("P2 FIFO price 10.12349 compared as 10.1234") << fifo("10.12349") << item("10.1234", 7) << semControle
                                                                 << aceito();
     QTest::newRow("P2 price 10.12349 compared as 10.1234") << fifo("10.1235") << item("10.12349", 7) << semControle
-                                                           << recusa(fifoMsg.arg(QLatin1String("10.1235")));
+                                                           << recusa(fifoMsg.arg(QLatin1String("10,1235")));
     QTest::newRow("P2 a selected campaign does not lift it") << fifo("10.1234") << item("10.1233", 7) << controleCampanha
-                                                             << recusa(fifoMsg.arg(QLatin1String("10.1234")));
+                                                             << recusa(fifoMsg.arg(QLatin1String("10,1234")));
     QTest::newRow("P2 item without a campaign") << fifo("10.1234") << item("10.1233") << semControle << aceito();
 
     Esperado tabela;
@@ -216,11 +216,11 @@ void TestRegrasPreco::rulesDecideAndTheItemRecords_data()
     const QString acordoMsg = QStringLiteral("Valor unitário não pode ser menor que %1 !");
     QTest::newRow("P4 equal to the agreement price") << vendavel() << item("10.5") << acordo << aceito();
     QTest::newRow("P4 price 10.49999 compared as 10.4999") << vendavel() << item("10.49999") << acordo
-                                                           << recusa(acordoMsg.arg(QLatin1String("10.5000")));
+                                                           << recusa(acordoMsg.arg(QLatin1String("10,5000")));
     QTest::newRow("P4 ends the rules: no maximum check") << vendavel() << item("20") << acordo << aceito();
     f = vendavel();
     f.precoLiberado = d("11");
-    Esperado pesoCopiado = recusa(acordoMsg.arg(QLatin1String("11.0000")));
+    Esperado pesoCopiado = recusa(acordoMsg.arg(QLatin1String("11,0000")));
     pesoCopiado.peso = 12.5;
     QTest::newRow("P4 below the released price: weight copied though refused") << f << item("10.9999") << acordo
                                                                                 << pesoCopiado;
@@ -237,17 +237,17 @@ void TestRegrasPreco::rulesDecideAndTheItemRecords_data()
         << f << item("10") << controleCampanha
         << recusa(QStringLiteral("O Produto 10001 não está informado na Tabela Base 100 .Verifique!"), true);
     QTest::newRow("P5 under the base price, above the minimum") << comBase() << item("9.5") << controle << registraMinimo();
-    QTest::newRow("P5 under the base price and the minimum") << comBase() << item("9.1999") << controle << minimo("9.2000");
+    QTest::newRow("P5 under the base price and the minimum") << comBase() << item("9.1999") << controle << minimo("9,2000");
     f = comBase();
     f.precoBase = d("9");
     QTest::newRow("P5 not under the base price: no minimum") << f << item("9.1") << controle << registraMinimo();
     f = comBase();
     f.precoPromocao = d("9");
     QTest::newRow("P5 promotion replaces the minimum") << f << item("9.1") << controle << registraMinimo();
-    QTest::newRow("P5 under the promotion") << f << item("8.9999") << controle << minimo("9.0000");
+    QTest::newRow("P5 under the promotion") << f << item("8.9999") << controle << minimo("9,0000");
     f = comBase();
     f.precoLiberado = d("9.5");
-    Esperado liberadoBase = minimo("9.5000");
+    Esperado liberadoBase = minimo("9,5000");
     liberadoBase.peso = 12.5;
     QTest::newRow("P5 under the released price: weight copied though refused") << f << item("9.4999") << controle
                                                                                << liberadoBase;
@@ -257,7 +257,7 @@ void TestRegrasPreco::rulesDecideAndTheItemRecords_data()
 
     // minimum without a base table
     QTest::newRow("P6 equal to the minimum after rounding") << vendavel() << item("9.19995") << controle << registraMinimo();
-    QTest::newRow("P6 one ten-thousandth below the minimum") << vendavel() << item("9.1999") << controle << minimo("9.2000");
+    QTest::newRow("P6 one ten-thousandth below the minimum") << vendavel() << item("9.1999") << controle << minimo("9,2000");
     QTest::newRow("P6 a selected campaign lifts it") << vendavel() << item("1") << controleCampanha << registraMinimo();
 
     // maximum: the released price, when set, is the ceiling

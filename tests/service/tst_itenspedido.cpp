@@ -186,7 +186,7 @@ void TestOrderItems::minimumPriceDecidesAtTheTenThousandth()
 
     QVERIFY(adiciona(kAlcatra, 10, piso - 0.0001, QStringLiteral("KG")));
     QCOMPARE(f.mensagens.size(), 1);
-    QCOMPARE(f.mensagens.last(), kRecusaMinimo.arg(QString::number(piso, 'f', 4)));
+    QCOMPARE(f.mensagens.last(), kRecusaMinimo.arg(QString::number(piso, 'f', 4).replace(u'.', u',')));
     QCOMPARE(item(kAlcatra, "quantidade"), QString());
     QCOMPARE(linhasTemporarias(), 0);
     QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
