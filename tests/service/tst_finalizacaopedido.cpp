@@ -279,14 +279,14 @@ void TestFinalizacaoPedido::callFromTheQueueEndsAsASale()
     const QDateTime proxima(QDate(2026, 12, 23), QTime(14, 30));
     double chave = 0;
     QString total;
-    QString atendida;
+    double atendido = 0;
     platform::ui::setModalObserver([&](QWidget *janela) {
         f.janela = qobject_cast<TF_TelemarketingAtendimento *>(janela);
         if (!f.janela) {
             janela->close();
             return;
         }
-        atendida = f.janela->workbench().razao_social_cliente;
+        atendido = f.janela->codigoCliente();
         adicionaTres();
         chave = chavePedido();
         total = totalPedido();
@@ -299,7 +299,7 @@ void TestFinalizacaoPedido::callFromTheQueueEndsAsASale()
     });
     QTest::mouseClick(f.workbench->findChild<QAbstractButton *>(QStringLiteral("B_Iniciar")), Qt::LeftButton);
     platform::ui::setModalObserver({});
-    QVERIFY(!atendida.isEmpty());
+    QCOMPARE(atendido, 10054.0);
     QCOMPARE(f.mensagens.join(u'\n'), QString());
     QVERIFY(chave > 0);
 
