@@ -7,6 +7,8 @@
 
 #include "AtendimentoFixture.h"
 
+#include "connection/TGlobal_Library.h"
+
 #include "framework/TNumEdit.h"
 #include "order/PrecoProduto.h"
 #include "platform/Decimal.h"
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void alterationChangesTheSavedOrder();
     void creditPanelFollowsEachItem();
     void mixQuantityAndCalcular();
+    void catalogueReloadedTakesBackTheItems();
 
 private:
     TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
@@ -402,6 +405,80 @@ void TestOrderItems::mixQuantityAndCalcular()
     QCOMPARE(pedido()->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asFloat(), 100.0 - restante);
     const double piso = minimo(kFrango);
     QCOMPARE(item(kFrango, "valor_unitario"), QString::number(piso, 'f', 4));
+
+    // the order reopened for alteration: "Calcular" gives its saved items
+    // the minimum of its forecast again, in the order and in the catalogue
+    const double chave = chavePedido();
+    f.janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+    delete f.janela;
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.item_pedido SET valor_unitario = valor_unitario + 5"
+                              " WHERE sequencial_pedido = %1")
+                   .arg(chave, 0, 'f', 0));
+    f.abre(QStringLiteral("Edit"), chave);
+    QCOMPARE(item(kFrango, "valor_unitario"), QString::number(piso + 5, 'f', 4));
+    // the forecast stored with the order is still the desired 100: asked
+    // again, and answered Yes
+    QCOMPARE(pedido()->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asFloat(), 100.0);
+    const int perguntas = f.mensagens.size();
+    f.janela->itens()->btnCalcularClick();
+    QCOMPARE(f.mensagens.size(), perguntas + 1);
+    QVERIFY(f.mensagens.last().startsWith(QStringLiteral("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida.")));
+    QCOMPARE(pedido()->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asFloat(), 100.0 - restante);
+    QCOMPARE(item(kFrango, "valor_unitario, valor_unitario_minimo"),
+             QStringLiteral("%1|%1").arg(piso, 0, 'f', 4));
+    ClientDataSet *edicao = dm()->dataSet(QStringLiteral("CDS_ItemPedidoEdicao"));
+    QVERIFY(edicao->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kFrango));
+    QCOMPARE(edicao->fieldByName(QStringLiteral("VALOR_UNITARIO")).asFloat(), piso);
+    QCOMPARE(catalogo()->lookup(QStringLiteral("SEQUENCIAL_PRODUTO"), kFrango, QStringLiteral("VALOR_UNITARIO")).toDouble(),
+             piso);
+}
+
+void TestOrderItems::catalogueReloadedTakesBackTheItems()
+{
+    f.abre();
+    QVERIFY(adiciona(kAlcatra, 10, 45.9, QStringLiteral("KG")));
+    QVERIFY(adiciona(kFrango, 2, 0, QStringLiteral("UN")));
+    CatalogoProdutos *cat = f.janela->catalogo();
+    cat->EdtPesquisa()->setText(QStringLiteral("ALCATRA"));
+    const QString filtro = catalogo()->filter();
+    // a catalogue row, whatever the filter boxes show
+    auto linha = [this](int produto, const char *campo) {
+        const bool filtrado = catalogo()->filtered();
+        catalogo()->setFiltered(false);
+        const double v = catalogo()->lookup(QStringLiteral("SEQUENCIAL_PRODUTO"), produto, QLatin1String(campo)).toDouble();
+        catalogo()->setFiltered(filtrado);
+        return v;
+    };
+
+    // a reloaded catalogue knows nothing of the order until the items are
+    // copied back into it
+    f.janela->carregaConsultaPrecos();
+    QCOMPARE(linha(kAlcatra, "QUANTIDADE"), 0.0);
+    f.janela->itens()->sincronizaItensCatalogo();
+    QCOMPARE(linha(kAlcatra, "QUANTIDADE"), 10.0);
+    QCOMPARE(linha(kAlcatra, "VALOR_UNITARIO"), 45.9);
+    QCOMPARE(linha(kFrango, "QUANTIDADE"), 2.0);
+    QCOMPARE(catalogo()->filter(), filtro);
+    QVERIFY(catalogo()->filtered());
+
+    // an item of another campaign than the catalogue's row: that row leaves
+    // the loaded catalogue (nothing of the order changes)
+    catalogo()->setFiltered(false);
+    const int produtos = catalogo()->recordCount();
+    catalogo()->setFiltered(true);
+    // the working list is the module connection's own
+    DBXConnection().execute(QStringLiteral("UPDATE ZENTA_CRM.TEMP_ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 99"
+                                           " WHERE SEQUENCIAL_PRODUTO = %1")
+                                .arg(kFrango));
+    ClientDataSet *temp = dm()->dataSet(QStringLiteral("CDS_TempItemPedido"));
+    temp->close();
+    temp->open();
+    f.janela->itens()->sincronizaItensCatalogo();
+    QVERIFY(catalogo()->filtered());
+    catalogo()->setFiltered(false);
+    QCOMPARE(catalogo()->recordCount(), produtos - 1);
+    QVERIFY(!catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kFrango));
+    QCOMPARE(item(kFrango, "quantidade"), QStringLiteral("2.000"));
 }
 
 QTEST_MAIN(TestOrderItems)
