@@ -45,16 +45,11 @@ private Q_SLOTS:
         const QString error = bench::connectBenchDatabase();
         if (!error.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
-        QSqlQuery q = DBXConnection().execute(QStringLiteral(
-            "SELECT P.CODIGO_CLIENTE, MAX(CR.CODIGO_REPRESENTANTE), COUNT(*) FROM ZENTA_VEN.PEDIDO P"
-            "  JOIN ZENTA_FIN.CLIENTE_REPRESENTANTE CR ON CR.CODIGO_CLIENTE = P.CODIGO_CLIENTE"
-            "  JOIN ZENTA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = CR.CODIGO_REPRESENTANTE"
-            "  JOIN ZENTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE AND E.ATIVA = 1"
-            " WHERE P.CODIGO_EMPRESA = 1 GROUP BY P.CODIGO_CLIENTE ORDER BY 3 DESC LIMIT 1"));
-        QVERIFY(q.next());
-        m_cliente = q.value(0).toDouble();
-        m_agente = q.value(1).toDouble();
-        qInfo("customer %.0f of agent %.0f with %d orders", m_cliente, m_agente, q.value(2).toInt());
+        const bench::ClienteComPedidos c = bench::clienteComMaisPedidos();
+        QVERIFY(c.pedidos > 0);
+        m_cliente = c.cliente;
+        m_agente = c.agente;
+        qInfo("customer %.0f of agent %.0f with %d orders", m_cliente, m_agente, c.pedidos);
     }
 
     void cleanupTestCase() { LibExit(); }

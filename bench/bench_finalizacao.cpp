@@ -1,0 +1,227 @@
+// The end of a call with an order of 50 items: from the check of
+// "&Finalizar" to the order validated, closed and committed, its sale
+// recorded and the call ended, the occurrence dialog answered at once with
+// "Venda Realizada"; once on the customer's price table, once with
+// quantities negotiated per item, where the company's automatic cut checks
+// the stock of every item at the end. The order is paid by a species that is not a card, so
+// no payment service takes part. Each run builds its own order for its own
+// call (not timed): the service window of the customer with the most orders
+// among those of an active agent, 50 products in stock confirmed one unit
+// each in the item dialog. The closed orders and ended calls stay in the
+// benchmark database, as any sale would; the customer's credit block is
+// switched off there so that the items are not refused.
+//
+//   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins --role-password-file FILE
+//   TELEMARKETING_ROLE_PASSWORD_FILE=FILE DM_BENCH_DB=erp_bench40 DM_BENCH_LOGIN=VENDEDOR1 QT_QPA_PLATFORM=offscreen bench_finalizacao
+// (PGHOST/PGPORT of the cluster; BENCH_RUNS runs, 5 unless given.)
+
+#include "BenchDatabase.h"
+
+#include "connection/TGlobal_Library.h"
+#include "order/TDMTelemarketing.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/LookupComboBox.h"
+#include "service/CatalogoProdutos.h"
+#include "service/ItensPedido.h"
+#include "service/TF_TelemarketingAtendimento.h"
+#include "service/TF_TelemarketingFinalizar.h"
+#include "service/TF_TelemarketingPedidoItem.h"
+#include "workbench/TF_Telemarketing.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace platform::data;
+
+namespace {
+
+constexpr int kItens = 50;
+
+QString numero(double v) { return QString::number(v, 'f', 0); }
+
+QVariant valor(const QString &sql)
+{
+    QSqlQuery q = DBXConnection().execute(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+class bench_Finalizacao : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = bench::connectBenchDatabase();
+        if (!error.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
+        const bench::ClienteComPedidos c = bench::clienteComMaisPedidos();
+        QVERIFY(c.pedidos > 0);
+        m_cliente = c.cliente;
+        m_agente = c.agente;
+        DBXConnection().execute(
+            QStringLiteral("UPDATE ZENTA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = %1").arg(numero(m_cliente)));
+        // every box the finalisation shows is a fault here: collected, and
+        // answered as a refusal
+        platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &r) {
+            m_mensagens << r.text;
+            return r.buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+        });
+        qInfo("customer %.0f of agent %.0f with %d orders", m_cliente, m_agente, c.pedidos);
+    }
+
+    void cleanupTestCase()
+    {
+        platform::ui::setMessageHandler({});
+        platform::ui::setModalObserver({});
+        LibExit();
+    }
+
+    void finalisingAnOrderOfFifty_data()
+    {
+        QTest::addColumn<bool>("porItem");
+        QTest::newRow("the customer's price table") << false;
+        // a table negotiating quantities per item: with the company's
+        // automatic cut, every item's stock is checked at the end
+        QTest::newRow("quantities negotiated per item, automatic cut") << true;
+    }
+
+    void finalisingAnOrderOfFifty()
+    {
+        QFETCH(bool, porItem);
+        const int runs = std::max(1, bench::env("BENCH_RUNS", QStringLiteral("5")).toInt());
+        QList<double> tempos;
+        for (int run = 0; run < runs; ++run) {
+            TF_Telemarketing workbench;
+            workbench.codigo_cliente = m_cliente;
+            workbench.codigoRepresentante = m_agente;
+            workbench.id_atendimento_callcenter = novoAtendimento();
+            workbench.inicio_atendimento = QDateTime::currentDateTime();
+            auto janela = std::make_unique<TF_TelemarketingAtendimento>(workbench);
+            janela->setQueryState(QStringLiteral("Insert"), 0);
+            janela->show();
+            QCoreApplication::processEvents();
+            montaPedido(*janela);
+            if (QTest::currentTestFailed())
+                return;
+            janela->vQtdeNegociadaPorItem = porItem;
+            const double pedido =
+                janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido"))->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+
+            platform::ui::setModalObserver([](QWidget *w) {
+                auto *dialogo = qobject_cast<TF_TelemarketingFinalizar *>(w);
+                if (!dialogo) {
+                    w->close();
+                    return;
+                }
+                auto *combo = dialogo->findChild<platform::ui::LookupComboBox *>(QStringLiteral("DBLookupComboBox1"));
+                const int i = combo->findText(QStringLiteral("Venda Realizada"));
+                combo->setCurrentIndex(i);
+                Q_EMIT combo->activated(i);
+                Q_EMIT combo->closeUp();
+                dialogo->findChild<QAbstractButton *>(QStringLiteral("B_OK"))->click();
+                if (dialogo->isVisible())
+                    dialogo->findChild<QAbstractButton *>(QStringLiteral("B_Cancela"))->click();
+            });
+            QElapsedTimer t;
+            t.start();
+            const bool encerrado = janela->encerraAtendimento(*janela);
+            const double ms = t.nsecsElapsed() / 1e6;
+            platform::ui::setModalObserver({});
+            QCOMPARE(m_mensagens.join(u'\n'), QString());
+            QVERIFY(encerrado);
+            tempos << ms;
+
+            // the order closed with its items, the call ended with its sale
+            QCOMPARE(valor(QStringLiteral("SELECT FECHADO || '|' || (SELECT COUNT(*) FROM ZENTA_VEN.ITEM_PEDIDO I"
+                                          " WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
+                                          " FROM ZENTA_VEN.PEDIDO P WHERE SEQUENCIAL_PEDIDO = %1")
+                               .arg(numero(pedido)))
+                         .toString(),
+                     QStringLiteral("1|%1").arg(kItens));
+            QCOMPARE(valor(QStringLiteral("SELECT (FINAL_ATENDIMENTO IS NOT NULL) || '|' || EXISTS (SELECT 1"
+                                          " FROM ZENTA_CRM.HISTORICO_OCORRENCIA H WHERE H.SEQUENCIAL_PEDIDO = %2)"
+                                          " FROM ZENTA_CRM.ATENDIMENTO_CALLCENTER WHERE ID_ATENDIMENTO_CALLCENTER = %1")
+                               .arg(numero(workbench.id_atendimento_callcenter), numero(pedido)))
+                         .toString(),
+                     QStringLiteral("true|true"));
+            janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+            janela->close();
+        }
+        QList<double> ordenados = tempos;
+        std::sort(ordenados.begin(), ordenados.end());
+        QStringList lista;
+        for (double v : tempos)
+            lista << QString::number(v, 'f', 0);
+        qInfo("finalising an order of %d items (%s): median %.0f ms, best %.0f ms, worst %.0f ms (runs %s)", kItens,
+              QTest::currentDataTag(),
+              ordenados.at(ordenados.size() / 2), ordenados.first(), ordenados.last(), qPrintable(lista.join(u' ')));
+    }
+
+private:
+    // The call row the workbench writes when a call starts.
+    double novoAtendimento()
+    {
+        const double id = valor(QStringLiteral("SELECT ZENTA_CRM.SQ_ATENDIMENTO_CALLCENTER.NEXTVAL FROM DUAL")).toDouble();
+        DBXConnection().execute(QStringLiteral("INSERT INTO ZENTA_CRM.ATENDIMENTO_CALLCENTER (ID_ATENDIMENTO_CALLCENTER,"
+                                               " CODIGO_EMPRESA, CODIGO_CLIENTE, ID_AGENTE_VENDAS, INICIO_ATENDIMENTO)"
+                                               " VALUES (%1, 1, %2, %3, SYSDATE)")
+                                    .arg(numero(id), numero(m_cliente), numero(m_agente)));
+        return id;
+    }
+
+    // 50 products in stock, one unit each, confirmed in the item dialog as
+    // a double click on the catalogue asks for them; a product refused
+    // (price, stock) is passed over.
+    void montaPedido(TF_TelemarketingAtendimento &janela)
+    {
+        ClientDataSet *catalogo = janela.catalogo()->dataSet();
+        catalogo->setFiltered(false);
+        QList<double> produtos;
+        for (catalogo->first(); !catalogo->eof(); catalogo->next()) {
+            if (catalogo->fieldByName(QStringLiteral("PESO_DISPONIVEL_PRODUCAO")).asFloat() > 0)
+                produtos << catalogo->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).asFloat();
+        }
+        int incluidos = 0;
+        for (double produto : produtos) {
+            if (incluidos == kItens)
+                break;
+            catalogo->setFiltered(false);
+            QVERIFY(catalogo->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto));
+            platform::ui::setModalObserver([catalogo](QWidget *w) {
+                auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(w);
+                if (!dialogo) {
+                    w->close();
+                    return;
+                }
+                catalogo->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(1);
+                dialogo->B_Grava()->click();
+                if (dialogo->isVisible())
+                    dialogo->B_Sair()->click();
+            });
+            const int antes = janela.DMTelemarketing()->CDS_Item()->active() ? janela.DMTelemarketing()->CDS_Item()->recordCount() : 0;
+            janela.itens()->incluiDoCatalogo(CatalogoProdutos::Origem::DuploClique);
+            platform::ui::setModalObserver({});
+            m_mensagens.clear();
+            if (janela.DMTelemarketing()->CDS_Item()->recordCount() > antes)
+                ++incluidos;
+        }
+        QCOMPARE(incluidos, kItens);
+    }
+
+    double m_cliente = 0;
+    double m_agente = 0;
+    QStringList m_mensagens;
+};
+
+QTEST_MAIN(bench_Finalizacao)
+#include "bench_finalizacao.moc"
