@@ -20,6 +20,8 @@
 #include "service/TF_TelemarketingFinalizar.h"
 #include "workbench/TF_Telemarketing.h"
 
+#include <QHash>
+
 #include <cfenv>
 #include <cmath>
 
@@ -204,10 +206,21 @@ bool FinalizacaoPedido::corteAutomatico()
     ClientDataSet *temp = m_dm.dataSet(QStringLiteral("CDS_TempItemPedido"));
     ClientDataSet *lista = temp->active() && !temp->isEmpty() ? temp : m_dm.dataSet(QStringLiteral("CDS_ItemPedidoEdicao"));
     const double chavePedido = numero(*pedido, "SEQUENCIAL_PEDIDO");
+    // the stock of every product of the order read at once; a product of the
+    // list not yet in the order is read on its own
+    QHash<qint64, double> saldos;
+    Query q;
+    abreSaldo(q, sql::SaldoDisponivelPedido, chavePedido);
+    for (q.first(); !q.eof(); q.next())
+        saldos.insert(qRound64(numero(q, "SEQUENCIAL_PRODUTO")), disponivel(q));
     for (int linha = 0; lista->active() && linha < lista->recordCount(); ++linha) {
         auto valor = [&](const char *campo) { return lista->value(linha, lista->fieldByName(QLatin1String(campo)).index()); };
         const QString item = valor("CODIGO_PRODUTO").toString() + QLatin1Char('-') + valor("DESCRICAO").toString();
-        if (verificaSaldoEstoque(item, chavePedido, valor("SEQUENCIAL_PRODUTO").toDouble(), valor("QTDE_UN").toDouble()))
+        const double produto = valor("SEQUENCIAL_PRODUTO").toDouble();
+        const double quantidade = valor("QTDE_UN").toDouble();
+        const auto saldo = saldos.constFind(qRound64(produto));
+        if (saldo != saldos.cend() ? confereSaldo(item, *saldo, quantidade)
+                                   : verificaSaldoEstoque(item, chavePedido, produto, quantidade))
             continue;
         if (numero(*pedido, "DISTRIBUICAO_REDE") == 1)
             para(QStringLiteral("Pedido não possui saldo, para seguir desmarque a opção \"Distribuição de Rede\"! "), &m_janela);
@@ -385,18 +398,35 @@ void FinalizacaoPedido::registraOcorrenciaVenda()
 // ---------------------------------------------------------------------------
 // stock, payment link, cuts
 
-bool FinalizacaoPedido::verificaSaldoEstoque(const QString &item, double sequencialPedido, double sequencialProduto,
-                                             double quantidade)
+// The stock statement for the workbench company and the default storehouse.
+void FinalizacaoPedido::abreSaldo(Query &q, const QString &sql, double sequencialPedido, double sequencialProduto)
 {
     Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
-    Query q;
-    q.setSql(sql::SaldoDisponivel);
+    q.setSql(sql);
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(m_janela.codigoEmpresa());
     q.paramByName(QStringLiteral("ALMOXARIFADO")).setAsFloat(numero(*parametros, "ALMOXARIFADO_PADRAO"));
     q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsFloat(sequencialProduto);
+    if (Param *produto = q.findParam(QStringLiteral("SEQUENCIAL_PRODUTO")))
+        produto->setAsFloat(sequencialProduto);
     q.open();
-    const double disponivel = numero(q, "DISPONIVEL") + inteiro(numero(q, "NO_PEDIDO"));
+}
+
+// Units available for the order: the stock plus the order's own units.
+double FinalizacaoPedido::disponivel(const DataSet &saldo)
+{
+    return numero(saldo, "DISPONIVEL") + inteiro(numero(saldo, "NO_PEDIDO"));
+}
+
+bool FinalizacaoPedido::verificaSaldoEstoque(const QString &item, double sequencialPedido, double sequencialProduto,
+                                             double quantidade)
+{
+    Query q;
+    abreSaldo(q, sql::SaldoDisponivel, sequencialPedido, sequencialProduto);
+    return confereSaldo(item, disponivel(q), quantidade);
+}
+
+bool FinalizacaoPedido::confereSaldo(const QString &item, double disponivel, double quantidade)
+{
     if (inteiro(disponivel) >= inteiro(quantidade))
         return true;
     platform::ui::showMessage(

@@ -3,6 +3,10 @@
 #include <QString>
 
 class TDMTelemarketing;
+namespace platform::data {
+class DataSet;
+class Query;
+} // namespace platform::data
 class TF_TelemarketingAtendimento;
 
 // The end of a call's order: the checks of the header, the order validated
@@ -49,6 +53,11 @@ public:
 private:
     void verificaCabecalho();
     bool corteAutomatico();
+    void abreSaldo(platform::data::Query &q, const QString &sql, double sequencialPedido, double sequencialProduto = 0);
+    static double disponivel(const platform::data::DataSet &saldo);
+    // The box of the automatic cut when `disponivel` does not hold
+    // `quantidade` units.
+    bool confereSaldo(const QString &item, double disponivel, double quantidade);
     void fechaPedido(double sequencialPedido);
     bool pedidoFechado(double sequencialPedido) const;
     bool recusaPedidoCartao();

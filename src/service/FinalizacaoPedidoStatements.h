@@ -37,10 +37,11 @@ SELECT NVL(E.TIPO, 'X') TIPO, NVL(E.TIPO_INTEGRACAO_API, 0) TIPO_INTEGRACAO_API
  WHERE E.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA
 )SQL");
 
-// Units of the product available for sale today, and the units of it the
-// order already holds (weight items counted in units of net weight).
-inline const QString SaldoDisponivel = QStringLiteral(R"SQL(
-SELECT NVL((SELECT SUM(S.QTDE_DISPONIVEL_PRODUCAO)
+// Units of a product available for sale today, and the units of it the
+// order already holds (weight items counted in units of net weight): for one
+// product, or in one statement for every product of the order.
+inline const QString SaldoColunas = QStringLiteral(R"SQL(
+       NVL((SELECT SUM(S.QTDE_DISPONIVEL_PRODUCAO)
               FROM TABLE(ZENTA_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:CODIGO_EMPRESA, :ALMOXARIFADO,
                                                                          PR.CODIGO_MATERIAL, TRUNC(SYSDATE))) S
              WHERE S.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO), 0) DISPONIVEL,
@@ -51,8 +52,13 @@ SELECT NVL((SELECT SUM(S.QTDE_DISPONIVEL_PRODUCAO)
              WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
                AND I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO), 0) NO_PEDIDO
   FROM ZENTA_VEN.PRODUTO PR
- WHERE PR.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
 )SQL");
+inline const QString SaldoDisponivel = QStringLiteral("SELECT") + SaldoColunas
+                                       + QStringLiteral(" WHERE PR.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n");
+inline const QString SaldoDisponivelPedido =
+    QStringLiteral("SELECT PR.SEQUENCIAL_PRODUTO,") + SaldoColunas
+    + QStringLiteral(" WHERE PR.SEQUENCIAL_PRODUTO IN (SELECT I.SEQUENCIAL_PRODUTO FROM ZENTA_VEN.ITEM_PEDIDO I\n"
+                     "                                  WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)\n");
 
 // The cuts of earlier orders taken back into this one (in-list 91).
 inline const QString HabilitaReplicacao = QStringLiteral("BEGIN ZENTA.PKG_RPL.ENABLE_REPLICATION_MODE; END;");
