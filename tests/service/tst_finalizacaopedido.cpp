@@ -72,6 +72,8 @@ private Q_SLOTS:
     void cardOrderCancelledAtTheEndHasItsLinkSettled();
     void stockCheck_data();
     void stockCheck();
+    void automaticCutAtTheEnd_data();
+    void automaticCutAtTheEnd();
     void closingCases_data();
     void closingCases();
     void refusedValidationLeavesTheOrderOpenWithoutLink();
@@ -188,6 +190,18 @@ private:
                 return r;
         }
         return -1;
+    }
+    // The company's stock of the product's material: `unidades` in the
+    // default storehouse, nothing elsewhere.
+    void defineEstoque(int produto, double unidades)
+    {
+        f.db->exec(QStringLiteral("DELETE FROM zenta_mat.saldo_estoque WHERE codigo_empresa = 1 AND codigo_material = %1;"
+                                  "INSERT INTO zenta_mat.saldo_estoque (codigo_empresa, codigo_almoxarifado, codigo_material, quantidade)"
+                                  " SELECT 1, COALESCE(NULLIF(p.almoxarifado_padrao, 0), (SELECT min(a.codigo_almoxarifado)"
+                                  " FROM zenta_mat.almoxarifado a WHERE a.ativo = 1)), %1, %2"
+                                  " FROM zenta_ven.parametros p WHERE p.codigo_empresa = 1")
+                       .arg(QStringLiteral("(SELECT codigo_material FROM zenta_ven.produto WHERE sequencial_produto = %1)").arg(produto))
+                       .arg(unidades));
     }
     void usaCartaoLink()
     {
@@ -385,20 +399,13 @@ void TestFinalizacaoPedido::stockCheck()
     QFETCH(double, noPedido);
     QFETCH(double, quantidade);
     QFETCH(bool, aceito);
-    const QString material = QStringLiteral("(SELECT codigo_material FROM zenta_ven.produto WHERE sequencial_produto = %1)").arg(kFrango);
     f.abre();
     double pedidoItem = 0;
     if (noPedido > 0) {
         adiciona(kFrango, noPedido, QStringLiteral("UN"));
         pedidoItem = chavePedido();
     }
-    f.db->exec(QStringLiteral("DELETE FROM zenta_mat.saldo_estoque WHERE codigo_empresa = 1 AND codigo_material = %1;"
-                              "INSERT INTO zenta_mat.saldo_estoque (codigo_empresa, codigo_almoxarifado, codigo_material, quantidade)"
-                              " SELECT 1, COALESCE(NULLIF(p.almoxarifado_padrao, 0), (SELECT min(a.codigo_almoxarifado)"
-                              " FROM zenta_mat.almoxarifado a WHERE a.ativo = 1)), %1, %2"
-                              " FROM zenta_ven.parametros p WHERE p.codigo_empresa = 1")
-                   .arg(material)
-                   .arg(estoque));
+    defineEstoque(kFrango, estoque);
     const QString item = QStringLiteral("10021-Filé");
     QCOMPARE(FinalizacaoPedido(*f.janela).verificaSaldoEstoque(item, pedidoItem, kFrango, quantidade), aceito);
     if (aceito) {
@@ -410,6 +417,52 @@ void TestFinalizacaoPedido::stockCheck()
                                               .arg(qRound(quantidade))
                                               .arg(item)
                                               .arg(estoque)});
+    }
+}
+
+// The automatic cut when the call ends, quantities negotiated item by item:
+// every item of the list against the stock and the order's own units, read
+// for the whole order at once. The order row of the unit product is lowered
+// behind the window's back, so that the stock must cover the rest of the
+// list's boxes.
+void TestFinalizacaoPedido::automaticCutAtTheEnd_data()
+{
+    QTest::addColumn<double>("estoque"); // boxes of the unit product left in stock
+    QTest::addColumn<bool>("aceito");
+
+    QTest::newRow("stock and the order's units hold the list") << 2.0 << true;
+    QTest::newRow("one box short") << 1.0 << false;
+}
+
+void TestFinalizacaoPedido::automaticCutAtTheEnd()
+{
+    QFETCH(double, estoque);
+    QFETCH(bool, aceito);
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET corte_automatico_pedido = 1 WHERE codigo_empresa = 1"));
+    f.abre();
+    adiciona(kAlcatra, 12.5, QStringLiteral("KG"));
+    adiciona(kFrango, 3, QStringLiteral("UN"));
+    const QString item = f.scalar(QStringLiteral("SELECT codigo_produto || '-' || descricao FROM zenta_ven.produto"
+                                                 " WHERE sequencial_produto = %1").arg(kFrango)).toString();
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.item_pedido SET quantidade = 1 WHERE sequencial_pedido = %1 AND sequencial_produto = %2")
+                   .arg(chavePedido(), 0, 'f', 0)
+                   .arg(kFrango));
+    defineEstoque(kFrango, estoque);
+    f.janela->vQtdeNegociadaPorItem = true;
+
+    f.resposta = QMessageBox::No; // not "encerrar mesmo assim"
+    finaliza();
+    if (aceito) {
+        QCOMPARE(f.mensagens.join(u'\n'), QString());
+        QCOMPARE(doPedido(QStringLiteral("fechado")), QStringLiteral("1"));
+    } else {
+        QCOMPARE(f.mensagens, (QStringList{QStringLiteral("Operação não permitida! Foram informadas 3 unidades para o produto (%1)"
+                                                          " e a digitação de pedidos está configurado para Corte Automático de"
+                                                          " Pedido e o Produto (%1) possui 2 no estoque.)")
+                                               .arg(item),
+                                           kEncerrarMesmoAssim}));
+        QCOMPARE(doPedido(QStringLiteral("fechado")), QStringLiteral("0"));
+        QVERIFY(f.janela->isVisible());
     }
 }
 
