@@ -47,6 +47,18 @@ constexpr int kItens = 50;
 
 QString numero(double v) { return QString::number(v, 'f', 0); }
 
+// The offscreen platform's notes on every window shown (raise, size hints)
+// would use up the test's allowance of messages, and the figures after them
+// would be lost: they are dropped, everything else goes on to the test.
+QtMessageHandler g_mensagensDoTeste = nullptr;
+
+void filtraMensagens(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (tipo == QtWarningMsg && texto.startsWith(u"This plugin does not support"))
+        return;
+    g_mensagensDoTeste(tipo, contexto, texto);
+}
+
 QVariant valor(const QString &sql)
 {
     QSqlQuery q = DBXConnection().execute(sql);
@@ -61,6 +73,7 @@ class bench_Finalizacao : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        g_mensagensDoTeste = qInstallMessageHandler(filtraMensagens);
         const QString error = bench::connectBenchDatabase();
         if (!error.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
@@ -81,6 +94,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        qInstallMessageHandler(g_mensagensDoTeste);
         platform::ui::setMessageHandler({});
         platform::ui::setModalObserver({});
         LibExit();
