@@ -131,7 +131,8 @@ SELECT X.*,
 
 // The items of an existing order, with the same derived columns as the
 // working list; the last purchase is the customer's latest other order
-// holding the product.
+// holding the product, found once per product (not once per item of every
+// order of the customer).
 inline const QString Q_ItemPedidoEdicao = QStringLiteral(R"SQL(
 SELECT X.*,
        SUM(X.QTDE_UN) OVER () QTDE_UN_TOTAL,
@@ -178,17 +179,16 @@ SELECT X.*,
             ON SE.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO
           LEFT JOIN (SELECT U.SEQUENCIAL_PRODUTO, MAX(UP.DATA_EMISSAO) DATA_ULTIMA_COMPRA,
                             MAX(U.VALOR_UNITARIO) VALOR_ULTIMA_COMPRA, MAX(U.QUANTIDADE) QTDE_ULTIMA_COMPRA
-                       FROM ZENTA_VEN.ITEM_PEDIDO U
-                      INNER JOIN ZENTA_VEN.PEDIDO UP ON UP.SEQUENCIAL_PEDIDO = U.SEQUENCIAL_PEDIDO
-                      WHERE UP.SEQUENCIAL_PEDIDO =
-                            (SELECT MAX(O.SEQUENCIAL_PEDIDO)
+                       FROM (SELECT OI.SEQUENCIAL_PRODUTO, MAX(O.SEQUENCIAL_PEDIDO) SEQUENCIAL_PEDIDO
                                FROM ZENTA_VEN.PEDIDO O
                               INNER JOIN ZENTA_VEN.ITEM_PEDIDO OI ON OI.SEQUENCIAL_PEDIDO = O.SEQUENCIAL_PEDIDO
-                              WHERE O.CODIGO_CLIENTE = UP.CODIGO_CLIENTE
-                                AND OI.SEQUENCIAL_PRODUTO = U.SEQUENCIAL_PRODUTO
-                                AND O.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO)
-                        AND UP.CODIGO_CLIENTE = (SELECT C.CODIGO_CLIENTE FROM ZENTA_VEN.PEDIDO C
-                                                  WHERE C.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)
+                              WHERE O.CODIGO_CLIENTE = (SELECT C.CODIGO_CLIENTE FROM ZENTA_VEN.PEDIDO C
+                                                         WHERE C.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)
+                                AND O.SEQUENCIAL_PEDIDO <> :SEQUENCIAL_PEDIDO
+                              GROUP BY OI.SEQUENCIAL_PRODUTO) L
+                      INNER JOIN ZENTA_VEN.ITEM_PEDIDO U ON U.SEQUENCIAL_PEDIDO = L.SEQUENCIAL_PEDIDO
+                                                        AND U.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO
+                      INNER JOIN ZENTA_VEN.PEDIDO UP ON UP.SEQUENCIAL_PEDIDO = U.SEQUENCIAL_PEDIDO
                       GROUP BY U.SEQUENCIAL_PRODUTO) UC ON UC.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
          WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) X
  ORDER BY X.DESCRICAO
