@@ -253,6 +253,28 @@ void TestDMTelemarketing::everyStatementOpensOnTheDemo()
                 .toDouble();
         QVERIFY(pedidos.contains(maisRecente));
     }
+    if (nome == QLatin1String("CDS_ItemPedidoEdicao")) {
+        // each product's last purchase: its price in the customer's latest
+        // other order holding it
+        int comUltimaCompra = 0;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            const QVariant esperado = scalar(
+                QStringLiteral("SELECT max(u.valor_unitario) FROM zenta_ven.item_pedido u WHERE u.sequencial_produto = %1"
+                               " AND u.sequencial_pedido = (SELECT max(o.sequencial_pedido) FROM zenta_ven.pedido o"
+                               " JOIN zenta_ven.item_pedido oi ON oi.sequencial_pedido = o.sequencial_pedido"
+                               " WHERE o.codigo_cliente = %2 AND oi.sequencial_produto = %1 AND o.sequencial_pedido <> %3)")
+                    .arg(ds->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).asFloat())
+                    .arg(kCliente)
+                    .arg(kPedido));
+            const Field &ultima = ds->fieldByName(QStringLiteral("VALOR_ULTIMA_COMPRA"));
+            QCOMPARE(ultima.isNull(), esperado.isNull());
+            if (!esperado.isNull()) {
+                QCOMPARE(ultima.asFloat(), esperado.toDouble());
+                ++comUltimaCompra;
+            }
+        }
+        QVERIFY(comUltimaCompra > 0);
+    }
 }
 
 // An order reopened for alteration: the edit reaches the database by its key
