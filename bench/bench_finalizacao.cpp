@@ -3,13 +3,14 @@
 // recorded and the call ended, the occurrence dialog answered at once with
 // "Venda Realizada"; once on the customer's price table, once with
 // quantities negotiated per item, where the company's automatic cut checks
-// the stock of every item at the end. The order is paid by a species that is not a card, so
-// no payment service takes part. Each run builds its own order for its own
-// call (not timed): the service window of the customer with the most orders
-// among those of an active agent, 50 products in stock confirmed one unit
-// each in the item dialog. The closed orders and ended calls stay in the
-// benchmark database, as any sale would; the customer's credit block is
-// switched off there so that the items are not refused.
+// the stock of every item at the end. The order is paid by a species that
+// is not a card, so no payment service takes part. Each run builds its own
+// order for its own call (not timed): the service window of the customer
+// with the most orders among those of an active agent, 50 products in stock
+// confirmed one unit each in the item dialog. The closed orders, ended calls
+// and their schedules stay in the benchmark database, as any sale would (the
+// customer's history grows by one order a run); the customer's credit block
+// is switched off there so that the items are not refused.
 //
 //   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins --role-password-file FILE
 //   TELEMARKETING_ROLE_PASSWORD_FILE=FILE DM_BENCH_DB=erp_bench40 DM_BENCH_LOGIN=VENDEDOR1 QT_QPA_PLATFORM=offscreen bench_finalizacao
