@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 class bench_Atendimento : public QObject
 {
@@ -57,19 +58,13 @@ private Q_SLOTS:
     void windowShownWithHeaderCreditAndCatalogue()
     {
         TF_Telemarketing workbench;
-        workbench.codigo_cliente = m_cliente;
-        workbench.codigoRepresentante = m_agente;
-        workbench.inicio_atendimento = QDateTime::currentDateTime();
+        preparaChamada(workbench);
         QList<double> tempos;
         int produtos = 0;
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer t;
             t.start();
-            auto janela = std::make_unique<TF_TelemarketingAtendimento>(workbench);
-            janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
-            janela->setQueryState(QStringLiteral("Insert"), 0);
-            janela->show();
-            QCoreApplication::processEvents();
+            const auto janela = abreAtendimento(workbench);
             tempos << t.nsecsElapsed() / 1e6;
             produtos = janela->catalogo()->dataSet()->active() ? janela->catalogo()->dataSet()->recordCount() : -1;
             janela->close();
@@ -91,14 +86,9 @@ private Q_SLOTS:
     void catalogueLoadAndFilters()
     {
         TF_Telemarketing workbench;
-        workbench.codigo_cliente = m_cliente;
-        workbench.codigoRepresentante = m_agente;
-        workbench.inicio_atendimento = QDateTime::currentDateTime();
-        TF_TelemarketingAtendimento janela(workbench);
-        janela.encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
-        janela.setQueryState(QStringLiteral("Insert"), 0);
-        janela.show();
-        QCoreApplication::processEvents();
+        preparaChamada(workbench);
+        const auto atendimento = abreAtendimento(workbench);
+        TF_TelemarketingAtendimento &janela = *atendimento;
         CatalogoProdutos *catalogo = janela.catalogo();
         platform::data::ClientDataSet *ds = catalogo->dataSet();
 
@@ -170,14 +160,9 @@ private Q_SLOTS:
         DBXConnection().execute(QStringLiteral("UPDATE ZENTA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = %1")
                                     .arg(m_cliente, 0, 'f', 0));
         TF_Telemarketing workbench;
-        workbench.codigo_cliente = m_cliente;
-        workbench.codigoRepresentante = m_agente;
-        workbench.inicio_atendimento = QDateTime::currentDateTime();
-        TF_TelemarketingAtendimento janela(workbench);
-        janela.encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
-        janela.setQueryState(QStringLiteral("Insert"), 0);
-        janela.show();
-        QCoreApplication::processEvents();
+        preparaChamada(workbench);
+        const auto atendimento = abreAtendimento(workbench);
+        TF_TelemarketingAtendimento &janela = *atendimento;
         try {
             janela.gravaCabecalhoPedido();
         } catch (const std::exception &e) {
@@ -238,6 +223,24 @@ private Q_SLOTS:
     }
 
 private:
+    // The workbench as "Iniciar" leaves it for the benchmark's customer.
+    void preparaChamada(TF_Telemarketing &workbench) const
+    {
+        workbench.codigo_cliente = m_cliente;
+        workbench.codigoRepresentante = m_agente;
+        workbench.inicio_atendimento = QDateTime::currentDateTime();
+    }
+    // The service window of a new order, shown; it closes without the end-of-call check.
+    static std::unique_ptr<TF_TelemarketingAtendimento> abreAtendimento(TF_Telemarketing &workbench)
+    {
+        auto janela = std::make_unique<TF_TelemarketingAtendimento>(workbench);
+        janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+        janela->setQueryState(QStringLiteral("Insert"), 0);
+        janela->show();
+        QCoreApplication::processEvents();
+        return janela;
+    }
+
     QTemporaryDir m_pastaTemporaria;
     double m_cliente = 0;
     double m_agente = 0;

@@ -130,7 +130,7 @@ void TztDataControl::postInsertClick()
 bool TztDataControl::editing() const
 {
     return m_mainTable
-           && (m_mainTable->state() == DataSetState::Edit || m_mainTable->state() == DataSetState::Insert);
+           && (m_mainTable->isEditing());
 }
 
 void TztDataControl::OpenDataSet()

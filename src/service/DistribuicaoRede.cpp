@@ -49,11 +49,6 @@ const QString kSemSaldo = QStringLiteral("Pedido não possui saldo, para seguir 
 constexpr int kLarguraFixa = 531;
 constexpr int kLarguraLoja = 80;
 
-bool emEdicao(const DataSet &ds)
-{
-    return ds.state() == DataSetState::Insert || ds.state() == DataSetState::Edit;
-}
-
 // Quantities are kept with three decimals: compared in thousandths.
 qint64 milesimos(double valor)
 {
@@ -207,7 +202,7 @@ void DistribuicaoRede::ckbDistribuicaoRedeClick()
         return;
     ClientDataSet *pedido = cds("CDS_Pedido");
     const bool marcado = m_ckb->isChecked();
-    if (pedido->active() && emEdicao(*pedido))
+    if (pedido->active() && pedido->isEditing())
         pedido->fieldByName(QStringLiteral("DISTRIBUICAO_REDE")).setAsInteger(marcado ? 1 : 0);
     if (marcado) {
         m_paginas->setPageVisible(m_aba->objectName(), true);
@@ -221,7 +216,7 @@ void DistribuicaoRede::ckbDistribuicaoRedeClick()
 void DistribuicaoRede::btnDestinosClick()
 {
     ClientDataSet *pedido = cds("CDS_Pedido");
-    if (pedido->active() && emEdicao(*pedido)) {
+    if (pedido->active() && pedido->isEditing()) {
         pedido->post();
         pedido->edit();
     }

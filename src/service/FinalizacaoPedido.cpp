@@ -39,33 +39,10 @@ const QString kMensagemMix = QStringLiteral(
     "realizar o Fechamento do Pedido!");
 constexpr int kChaveCortesResgatados = 91;
 
-bool emEdicao(const DataSet &ds)
-{
-    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
-}
-
-void poeEmEdicao(DataSet &ds)
-{
-    if (!emEdicao(ds))
-        ds.edit();
-}
-
 void posta(DataSet *ds)
 {
-    if (ds && ds->active() && emEdicao(*ds))
+    if (ds && ds->active() && ds->isEditing())
         ds->post();
-}
-
-double numero(const DataSet &ds, const char *campo)
-{
-    const Field *f = ds.findField(QLatin1String(campo));
-    return f && !ds.isEmpty() ? f->asFloat() : 0;
-}
-
-QString texto(const DataSet &ds, const char *campo)
-{
-    const Field *f = ds.findField(QLatin1String(campo));
-    return f && !ds.isEmpty() ? f->asString() : QString();
 }
 
 // Whole units, a half going to the even neighbour.
@@ -110,7 +87,7 @@ void FinalizacaoPedido::verificaCabecalho()
 {
     ClientDataSet *pedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"));
     posta(pedido);
-    poeEmEdicao(*pedido);
+    pedido->ensureEditing();
 
     Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
     if (!parametros->active())
@@ -119,20 +96,20 @@ void FinalizacaoPedido::verificaCabecalho()
     const QDate entrega = entregaCampo.isNull() ? QDate() : entregaCampo.asDate();
     const QDate emissao = pedido->fieldByName(QStringLiteral("DATA_EMISSAO")).asDate();
 
-    if (numero(*parametros, "LAYOUT_EXPORTACAO_DADOS") == 3 && !entrega.isValid())
+    if (parametros->currentFloat("LAYOUT_EXPORTACAO_DADOS") == 3 && !entrega.isValid())
         throw DatabaseError(QStringLiteral("É necessário informar a data de entrega!"));
     if (entrega.isValid() && emissao.isValid() && entrega < emissao)
         throw DatabaseError(QStringLiteral("Atenção a Data de Entrega não pode ser Menor que a Data de Emissão!"));
     // the "Remessa por Conta e Ordem" tab belongs to the categories that
     // issue a consignment note
     ClientDataSet *categoria = m_dm.dataSet(QStringLiteral("CDS_Categoria"));
-    const bool remessa = categoria->active() && numero(*categoria, "GERAR_NOTA_REMESSA") == 1;
-    if (remessa && numero(*pedido, "CODIGO_CLIENTE_REMESSA") <= 0)
+    const bool remessa = categoria->active() && categoria->currentFloat("GERAR_NOTA_REMESSA") == 1;
+    if (remessa && pedido->currentFloat("CODIGO_CLIENTE_REMESSA") <= 0)
         throw DatabaseError(QStringLiteral("Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. "
                                            "Por favor verifique."));
     // An empty delivery date is no date past the limit: the order is
     // delivered when the ERP schedules it.
-    const int dias = static_cast<int>(numero(*parametros, "DIAS_MAXIMO_ENTREGA"));
+    const int dias = static_cast<int>(parametros->currentFloat("DIAS_MAXIMO_ENTREGA"));
     if (entrega.isValid() && emissao.isValid() && entrega > emissao.addDays(dias))
         throw DatabaseError(QStringLiteral("Data de Entrega ultrapassou o limite permitido de ") + QString::number(dias)
                             + QStringLiteral(" dias ! Verificar o Parametro \"Dias Máximo Entrega\" no cadastro de "
@@ -205,14 +182,14 @@ bool FinalizacaoPedido::corteAutomatico()
     ClientDataSet *pedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"));
     ClientDataSet *temp = m_dm.dataSet(QStringLiteral("CDS_TempItemPedido"));
     ClientDataSet *lista = temp->active() && !temp->isEmpty() ? temp : m_dm.dataSet(QStringLiteral("CDS_ItemPedidoEdicao"));
-    const double chavePedido = numero(*pedido, "SEQUENCIAL_PEDIDO");
+    const double chavePedido = pedido->currentFloat("SEQUENCIAL_PEDIDO");
     // the stock of every product of the order read at once; a product of the
     // list not yet in the order is read on its own
     QHash<qint64, double> saldos;
     Query q;
     abreSaldo(q, sql::SaldoDisponivelPedido, chavePedido);
     for (q.first(); !q.eof(); q.next())
-        saldos.insert(qRound64(numero(q, "SEQUENCIAL_PRODUTO")), disponivel(q));
+        saldos.insert(qRound64(q.currentFloat("SEQUENCIAL_PRODUTO")), disponivel(q));
     for (int linha = 0; lista->active() && linha < lista->recordCount(); ++linha) {
         auto valor = [&](const char *campo) { return lista->value(linha, lista->fieldByName(QLatin1String(campo)).index()); };
         const QString item = valor("CODIGO_PRODUTO").toString() + QLatin1Char('-') + valor("DESCRICAO").toString();
@@ -222,7 +199,7 @@ bool FinalizacaoPedido::corteAutomatico()
         if (saldo != saldos.cend() ? confereSaldo(item, *saldo, quantidade)
                                    : verificaSaldoEstoque(item, chavePedido, produto, quantidade))
             continue;
-        if (numero(*pedido, "DISTRIBUICAO_REDE") == 1)
+        if (pedido->currentFloat("DISTRIBUICAO_REDE") == 1)
             para(QStringLiteral("Pedido não possui saldo, para seguir desmarque a opção \"Distribuição de Rede\"! "), &m_janela);
         return false;
     }
@@ -255,9 +232,9 @@ bool FinalizacaoPedido::finalizarPedido()
         return false;
     // 3. – 4.
     gravaPendencias();
-    const double totalQuantidade = numero(*itens, "TOTAL_QUANTIDADE_ITEM");
-    const double chavePedido = numero(*pedido, "SEQUENCIAL_PEDIDO");
-    poeEmEdicao(*pedido);
+    const double totalQuantidade = itens->currentFloat("TOTAL_QUANTIDADE_ITEM");
+    const double chavePedido = pedido->currentFloat("SEQUENCIAL_PEDIDO");
+    pedido->ensureEditing();
     pedido->fieldByName(QStringLiteral("FECHADO")).setAsFloat(0);
     pedido->post();
     DBXConnection().execute(sql::GravaFechado, {Bind{QStringLiteral("FECHADO"), 0}, chave(chavePedido).first()});
@@ -267,17 +244,17 @@ bool FinalizacaoPedido::finalizarPedido()
     // 5a. automatic cut
     Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
     if ((m_janela.vQtdeNegociadaPorItem || m_janela.vExibirQtdeNegociadaMixProduto)
-        && numero(*parametros, "CORTE_AUTOMATICO_PEDIDO") > 0 && !corteAutomatico())
+        && parametros->currentFloat("CORTE_AUTOMATICO_PEDIDO") > 0 && !corteAutomatico())
         return false;
     // 5b. mix
-    if (m_janela.vExibirQtdeNegociadaMixProduto && totalQuantidade < numero(*pedido, "QUANTIDADE_PREVISTA"))
+    if (m_janela.vExibirQtdeNegociadaMixProduto && totalQuantidade < pedido->currentFloat("QUANTIDADE_PREVISTA"))
         para(kMensagemMix, &m_janela);
     // 5c. the per-order limit
     order::credito::PedidoCredito credito;
     credito.codigoCliente = m_janela.codigoCliente();
     credito.codigoEmpresa = m_janela.codigoEmpresa();
     credito.sequencialPedido = chavePedido;
-    credito.sequencialCategoria = numero(*pedido, "SEQUENCIAL_CATEGORIA_PEDIDO");
+    credito.sequencialCategoria = pedido->currentFloat("SEQUENCIAL_CATEGORIA_PEDIDO");
     credito.tipoEspecie = m_janela.tipoEspecieCobranca();
     credito.valorPedido = platform::Decimal::fromVariant(itens->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).value());
     if (!order::credito::verificaLimiteFinalizacao(m_dm, credito, &m_janela))
@@ -313,7 +290,7 @@ bool FinalizacaoPedido::finalizarPedido()
     // 11.
     gravaPendencias();
     // 12.
-    if (edicao && fechado && numero(*pedido, "DISTRIBUICAO_REDE") == 1) {
+    if (edicao && fechado && pedido->currentFloat("DISTRIBUICAO_REDE") == 1) {
         Transaction t(DBXConnection());
         DistribuicaoRede::geraPedidosDistribuicao(chavePedido);
         t.commit();
@@ -358,7 +335,7 @@ bool FinalizacaoPedido::recusaPedidoCartao()
     q.setSql(sql::PedidoFechado);
     q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(m_dm.sequencialPedidoAtendimento());
     q.open();
-    if (order::cartao::permiteReabrirPedido(texto(q, "TIPO_ESPECIE"), texto(q, "CARTAO_SITUACAO")))
+    if (order::cartao::permiteReabrirPedido(q.currentText("TIPO_ESPECIE"), q.currentText("CARTAO_SITUACAO")))
         return false;
     platform::ui::showMessage({.text = order::cartao::kMensagemReaberturaCartao,
                                .title = order::credito::kTituloAviso,
@@ -383,7 +360,7 @@ void FinalizacaoPedido::registraOcorrenciaVenda()
         return;
     Query *parametro = m_dm.query(QStringLiteral("Q_ParametroCallcenter"));
     TDMTelemarketing::reabre(*parametro, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
-    const double tipo = numero(*parametro, "ID_TIPO_OCORRENCIA_VENDA");
+    const double tipo = parametro->currentFloat("ID_TIPO_OCORRENCIA_VENDA");
     TF_TelemarketingFinalizar *ocorrencia = m_janela.workbench().F_TelemarketingFinalizar();
     if (tipo <= 0 || !ocorrencia || !ocorrencia->registraOcorrenciaVenda(tipo, m_janela.sequencial_pedido)) {
         platform::ui::showMessage({.text = QStringLiteral("É necessário parametrizar o Tipo de Ocorrência Venda no Cadastro "
@@ -404,7 +381,7 @@ void FinalizacaoPedido::abreSaldo(Query &q, const QString &sql, double sequencia
     Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
     q.setSql(sql);
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(m_janela.codigoEmpresa());
-    q.paramByName(QStringLiteral("ALMOXARIFADO")).setAsFloat(numero(*parametros, "ALMOXARIFADO_PADRAO"));
+    q.paramByName(QStringLiteral("ALMOXARIFADO")).setAsFloat(parametros->currentFloat("ALMOXARIFADO_PADRAO"));
     q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
     if (Param *produto = q.findParam(QStringLiteral("SEQUENCIAL_PRODUTO")))
         produto->setAsFloat(sequencialProduto);
@@ -414,7 +391,7 @@ void FinalizacaoPedido::abreSaldo(Query &q, const QString &sql, double sequencia
 // Units available for the order: the stock plus the order's own units.
 double FinalizacaoPedido::disponivel(const DataSet &saldo)
 {
-    return numero(saldo, "DISPONIVEL") + inteiro(numero(saldo, "NO_PEDIDO"));
+    return saldo.currentFloat("DISPONIVEL") + inteiro(saldo.currentFloat("NO_PEDIDO"));
 }
 
 bool FinalizacaoPedido::verificaSaldoEstoque(const QString &item, double sequencialPedido, double sequencialProduto,
@@ -451,11 +428,11 @@ void FinalizacaoPedido::geraLinkPagamento()
         pedido.open();
         Query especie;
         especie.setSql(sql::EspecieCobranca);
-        especie.paramByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(numero(pedido, "ID_ESPECIE_COBRANCA"));
+        especie.paramByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(pedido.currentFloat("ID_ESPECIE_COBRANCA"));
         especie.open();
-        const QString tipo = especie.isEmpty() ? QStringLiteral("X") : texto(especie, "TIPO");
-        if (tipo != order::cartao::kTipoCartao || !texto(pedido, "CARTAO_SITUACAO").trimmed().isEmpty()
-            || numero(especie, "TIPO_INTEGRACAO_API") != 1)
+        const QString tipo = especie.isEmpty() ? QStringLiteral("X") : especie.currentText("TIPO");
+        if (tipo != order::cartao::kTipoCartao || !pedido.currentText("CARTAO_SITUACAO").trimmed().isEmpty()
+            || especie.currentFloat("TIPO_INTEGRACAO_API") != 1)
             return;
         // the payment client writes the order on its own connection: nothing
         // of the order may be left uncommitted here
@@ -507,14 +484,14 @@ void FinalizacaoPedido::descartaPedido()
 {
     for (const char *nome : {"CDS_TempItemPedido", "CDS_ItemPedidoEdicao"}) {
         ClientDataSet *lista = m_dm.dataSet(QLatin1String(nome));
-        if (lista->active() && emEdicao(*lista))
+        if (lista->active() && lista->isEditing())
             lista->cancel();
     }
     ClientDataSet *pedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"));
     double chavePedido = m_dm.sequencialPedidoAtendimento();
     if (chavePedido <= 0)
-        chavePedido = numero(*pedido, "SEQUENCIAL_PEDIDO");
-    if (emEdicao(*pedido))
+        chavePedido = pedido->currentFloat("SEQUENCIAL_PEDIDO");
+    if (pedido->isEditing())
         pedido->cancel();
     pedido->cancelUpdates();
 

@@ -187,44 +187,15 @@ Connection &conexao()
     return *c;
 }
 
-bool emEdicao(const DataSet &ds)
-{
-    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
-}
-
-void poeEmEdicao(DataSet &ds)
-{
-    if (!emEdicao(ds))
-        ds.edit();
-}
-
-double numero(const DataSet &ds, const char *campo)
-{
-    const Field *f = ds.findField(QLatin1String(campo));
-    return f && !ds.isEmpty() ? f->asFloat() : 0;
-}
-
-QVariant valor(const DataSet &ds, const char *campo)
-{
-    const Field *f = ds.findField(QLatin1String(campo));
-    return f && !ds.isEmpty() ? f->value() : QVariant();
-}
-
 void atribui(DataSet &ds, const char *campo, const QVariant &v)
 {
     if (Field *f = ds.findField(QLatin1String(campo)))
         f->setValue(v);
 }
 
-QString texto(const DataSet &ds, const char *campo)
-{
-    const Field *f = ds.findField(QLatin1String(campo));
-    return f && !ds.isEmpty() ? f->asString() : QString();
-}
-
 void cancela(DataSet *ds)
 {
-    if (ds && ds->active() && emEdicao(*ds))
+    if (ds && ds->active() && ds->isEditing())
         ds->cancel();
 }
 
@@ -235,13 +206,13 @@ Binds argumentosInclusao(const DataSet &pedido, const DataSet &temp, const QVari
     Binds binds;
     for (const char *campo : {"SEQUENCIAL_TABELA_PRECO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "SEQUENCIAL_CONDICAO_PAGAMENTO",
                               "DATA_EMISSAO", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE", "SEQUENCIAL_PEDIDO"})
-        binds << Bind{QLatin1String(campo), valor(pedido, campo)};
+        binds << Bind{QLatin1String(campo), pedido.currentValue(campo)};
     for (const char *campo : {"SEQUENCIAL_PRODUTO", "SEQUENCIAL_LINHA", "SEQUENCIAL_PRODUTO_FATURAMENTO", "TIPO_UNIDADE_MEDIDA",
                               "VALOR_UNITARIO", "QUANTIDADE", "ACRESCIMO_DESCONTO", "TIPO_ACRESCIMO_DESCONTO",
                               "PESO_MINIMO_NEGOCIADO", "VALOR_UNITARIO_MINIMO"})
-        binds << Bind{QLatin1String(campo), valor(temp, campo)};
-    binds << Bind{QStringLiteral("MODO_EMBARQUE"), valor(temp, "FORMA_EXPEDICAO_PADRAO")}
-          << Bind{QStringLiteral("OBSERVACAO"), valor(temp, "OBSERVACAO_ITEM")}
+        binds << Bind{QLatin1String(campo), temp.currentValue(campo)};
+    binds << Bind{QStringLiteral("MODO_EMBARQUE"), temp.currentValue("FORMA_EXPEDICAO_PADRAO")}
+          << Bind{QStringLiteral("OBSERVACAO"), temp.currentValue("OBSERVACAO_ITEM")}
           << Bind{QStringLiteral("ID_CAMPANHA_FIFO"), campanha};
     return binds;
 }
@@ -447,7 +418,7 @@ void ItensPedido::incluiDoCatalogo(CatalogoProdutos::Origem origem)
             }
             // an order not yet stored gets its header before its first item
             // (whichever way the item is asked for)
-            if (!m_janela.pedidoGravado(numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")))
+            if (!m_janela.pedidoGravado(cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")))
                 m_janela.gravaCabecalhoPedido();
             incluiProduto(origem == CatalogoProdutos::Origem::BotaoIncluir);
             if (origem == CatalogoProdutos::Origem::BotaoIncluir)
@@ -467,11 +438,11 @@ void ItensPedido::b_adicionaClick()
             ClientDataSet *catalogo = m_catalogo.dataSet();
             ClientDataSet *item = m_dm->CDS_Item();
             const FiltroSuspenso todos(catalogo);
-            const double campanhaItem = numero(*item, "ID_CAMPANHA_FIFO");
-            if (campanhaItem != numero(*catalogo, "ID_CAMPANHA_FIFO") && campanhaItem != 0
+            const double campanhaItem = item->currentFloat("ID_CAMPANHA_FIFO");
+            if (campanhaItem != catalogo->currentFloat("ID_CAMPANHA_FIFO") && campanhaItem != 0
                 && cds("CDS_Campanha")->locate(QStringLiteral("ID_CAMPANHA_FIFO"), campanhaItem))
                 m_janela.selecionaCampanha(campanhaItem);
-            if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), valor(*item, "CODIGO_PRODUTO")))
+            if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), item->currentValue("CODIGO_PRODUTO")))
                 incluiProduto(false);
         } catch (...) {
             cancelaPendencias();
@@ -490,12 +461,12 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     {
         Query q;
         q.setSql(kProdutoEmbalagem);
-        q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(valor(*catalogo, "SEQUENCIAL_PRODUTO"));
+        q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(catalogo->currentValue("SEQUENCIAL_PRODUTO"));
         q.open();
         if (!q.isEmpty() && q.fieldByName(QStringLiteral("UNIDADE")).asString() == QLatin1String("UN")
             && q.fieldByName(QStringLiteral("QUANTIDADE_EMBALAGEM")).asFloat() == 0) {
             showMessage({.text = QStringLiteral("Atenção!\rNão foi informado a \"Quantidade de Peças por Embalagem\" do produto ")
-                                 + texto(*catalogo, "DESCRICAO") + QStringLiteral("\r")
+                                 + catalogo->currentText("DESCRICAO") + QStringLiteral("\r")
                                  + QStringLiteral("Verfique no cadastro de \"Produto\", Aba Geral, sub-Aba Expedição o campo "
                                                   "\"Qde Peças Embalagem\"")
                                  + QStringLiteral("\r"),
@@ -527,42 +498,42 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     if (order::credito::clienteBloqueado(m_janela.codigoCliente(), m_janela.tipoEspecieCobranca(), &m_janela))
         return;
     dialogo->editaLinhaCatalogo(m_dm->source(QStringLiteral("DTS_ConsultaPrecos")));
-    poeEmEdicao(*catalogo);
+    catalogo->ensureEditing();
 
     // 6. the price proposed for a new item
-    if (numero(*catalogo, "VALOR_UNITARIO") <= 0) {
-        double preco = numero(*catalogo, "PRECO");
+    if (catalogo->currentFloat("VALOR_UNITARIO") <= 0) {
+        double preco = catalogo->currentFloat("PRECO");
         if (m_janela.vExibirQtdeNegociadaMixProduto)
-            preco = numero(*catalogo, QStringLiteral("PRECO_FAIXA%1")
+            preco = catalogo->currentFloat(QStringLiteral("PRECO_FAIXA%1")
                                           .arg(m_catalogo.faixaDaQuantidade(pretendida))
                                           .toLatin1()
                                           .constData());
-        const double promocional = numero(*catalogo, "PRECO_PROMOCIONAL");
+        const double promocional = catalogo->currentFloat("PRECO_PROMOCIONAL");
         if (promocional > 0 && preco > promocional)
             preco = promocional;
         atribui(*catalogo, "VALOR_UNITARIO", preco);
     }
 
     // 7.-8. the dialog, and what was confirmed written
-    const double quantidadeAnterior = numero(*catalogo, "QUANTIDADE");
+    const double quantidadeAnterior = catalogo->currentFloat("QUANTIDADE");
     showModal(dialogo.get());
     if (dialogo->gravar) {
         InsereProdutos(*catalogo);
         if (m_dm->Query_State() == kEdit) {
             InsereItemPedido();
             TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
-                                     {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
-            if (m_janela.vExibirQtdeNegociadaMixProduto && emEdicao(*cds("CDS_Pedido")))
+                                     {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
+            if (m_janela.vExibirQtdeNegociadaMixProduto && cds("CDS_Pedido")->isEditing())
                 edtQuantidadePrevistaExit();
         }
     } else if (quantidadeAnterior <= 0 && catalogo->active() && !catalogo->isEmpty()) {
-        poeEmEdicao(*catalogo);
+        catalogo->ensureEditing();
         atribui(*catalogo, "VALOR_UNITARIO", 0);
         atribui(*catalogo, "QUANTIDADE", 0);
     }
 
     // 10. the stock of this moment into the catalogue row
-    if (emEdicao(*catalogo)) {
+    if (catalogo->isEditing()) {
         dialogo->AtualizarEstoqueVendas();
         atribui(*catalogo, "QTDE_DISPONIVEL_PRODUCAO", dialogo->qtdeDisponivelProducao());
         atribui(*catalogo, "PESO_DISPONIVEL_PRODUCAO", dialogo->pesoDisponivelProducao());
@@ -580,8 +551,8 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
 void ItensPedido::InsereProdutos(DataSet &catalogo)
 {
     ClientDataSet *temp = cds("CDS_TempItemPedido");
-    const double produto = numero(catalogo, "SEQUENCIAL_PRODUTO");
-    const QString tipo = texto(catalogo, "UNIDADE_MEDIDA_PEDIDO") == QLatin1String("UN") ? QStringLiteral("U")
+    const double produto = catalogo.currentFloat("SEQUENCIAL_PRODUTO");
+    const QString tipo = catalogo.currentText("UNIDADE_MEDIDA_PEDIDO") == QLatin1String("UN") ? QStringLiteral("U")
                                                                                          : QStringLiteral("P");
 
     Connection &c = conexao();
@@ -590,13 +561,13 @@ void ItensPedido::InsereProdutos(DataSet &catalogo)
         // values and the order item are written together or not at all
         Transaction t(c);
         const Binds binds{{QStringLiteral("SEQUENCIAL_PRODUTO"), produto},
-                          {QStringLiteral("QUANTIDADE"), valor(catalogo, "QUANTIDADE")},
-                          {QStringLiteral("VALOR_UNITARIO"), valor(catalogo, "VALOR_UNITARIO")},
-                          {QStringLiteral("VALOR_TOTAL"), valor(catalogo, "VALOR_TOTAL")},
+                          {QStringLiteral("QUANTIDADE"), catalogo.currentValue("QUANTIDADE")},
+                          {QStringLiteral("VALOR_UNITARIO"), catalogo.currentValue("VALOR_UNITARIO")},
+                          {QStringLiteral("VALOR_TOTAL"), catalogo.currentValue("VALOR_TOTAL")},
                           {QStringLiteral("TIPO_UNIDADE_MEDIDA"), tipo},
-                          {QStringLiteral("OBSERVACAO"), valor(catalogo, "OBSERVACAO_ITEM")},
-                          {QStringLiteral("MODO_EMBARQUE"), valor(catalogo, "FORMA_EXPEDICAO_PADRAO")},
-                          {QStringLiteral("ID_CAMPANHA_FIFO"), valor(catalogo, "ID_CAMPANHA_FIFO")}};
+                          {QStringLiteral("OBSERVACAO"), catalogo.currentValue("OBSERVACAO_ITEM")},
+                          {QStringLiteral("MODO_EMBARQUE"), catalogo.currentValue("FORMA_EXPEDICAO_PADRAO")},
+                          {QStringLiteral("ID_CAMPANHA_FIFO"), catalogo.currentValue("ID_CAMPANHA_FIFO")}};
         if (c.execute(kAtualizaTemp, binds).numRowsAffected() == 0)
             c.execute(kInsereTemp, binds);
 
@@ -622,10 +593,10 @@ void ItensPedido::InsereProdutos(DataSet &catalogo)
             temp->open();
             // the catalogue row shows again what the order holds of the product
             cancela(&catalogo);
-            poeEmEdicao(catalogo);
+            catalogo.ensureEditing();
             if (temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto)) {
                 for (const char *campo : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL", "UNIDADE_MEDIDA_PEDIDO", "OBSERVACAO_ITEM"})
-                    atribui(catalogo, campo, valor(*temp, campo));
+                    atribui(catalogo, campo, temp->currentValue(campo));
             } else {
                 atribui(catalogo, "QUANTIDADE", 0);
                 atribui(catalogo, "VALOR_UNITARIO", 0);
@@ -651,12 +622,12 @@ void ItensPedido::insereProdutosDoCatalogo()
     QList<Bookmark> linhas;
     catalogo->disableControls();
     for (catalogo->first(); !catalogo->eof(); catalogo->next()) {
-        if (numero(*catalogo, "QUANTIDADE") <= 0)
+        if (catalogo->currentFloat("QUANTIDADE") <= 0)
             continue;
-        const bool igual = temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), valor(*catalogo, "SEQUENCIAL_PRODUTO"))
-                           && Decimal::fromVariant(valor(*temp, "QUANTIDADE")) == Decimal::fromVariant(valor(*catalogo, "QUANTIDADE"))
-                           && Decimal::fromVariant(valor(*temp, "VALOR_UNITARIO"))
-                                  == Decimal::fromVariant(valor(*catalogo, "VALOR_UNITARIO"));
+        const bool igual = temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), catalogo->currentValue("SEQUENCIAL_PRODUTO"))
+                           && Decimal::fromVariant(temp->currentValue("QUANTIDADE")) == Decimal::fromVariant(catalogo->currentValue("QUANTIDADE"))
+                           && Decimal::fromVariant(temp->currentValue("VALOR_UNITARIO"))
+                                  == Decimal::fromVariant(catalogo->currentValue("VALOR_UNITARIO"));
         if (!igual)
             linhas << catalogo->bookmark();
     }
@@ -676,13 +647,13 @@ void ItensPedido::P_Incluir_item_Pedido()
     Connection &c = conexao();
     Transaction t(c);
     try {
-        if (numero(*temp, "QUANTIDADE") > 0 && numero(*temp, "VALOR_UNITARIO_TABELA") > 0) {
+        if (temp->currentFloat("QUANTIDADE") > 0 && temp->currentFloat("VALOR_UNITARIO_TABELA") > 0) {
             const ClientDataSet *campanhas = cds("CDS_Campanha");
             c.execute(kIncluirItemPedido,
                       argumentosInclusao(pedido, *temp,
-                                         campanhas->active() ? valor(*campanhas, "ID_CAMPANHA_FIFO") : QVariant(0)));
+                                         campanhas->active() ? campanhas->currentValue("ID_CAMPANHA_FIFO") : QVariant(0)));
         }
-        atualizaSequencialItem(numero(*temp, "SEQUENCIAL_PRODUTO"), numero(pedido, "SEQUENCIAL_PEDIDO"));
+        atualizaSequencialItem(temp->currentFloat("SEQUENCIAL_PRODUTO"), pedido.currentFloat("SEQUENCIAL_PEDIDO"));
         t.commit();
     } catch (const DatabaseError &e) {
         t.rollback();
@@ -704,29 +675,29 @@ void ItensPedido::InsereItemPedido()
     if (!temp->active() || temp->isEmpty())
         return;
     for (temp->first(); !temp->eof(); temp->next()) {
-        poeEmEdicao(*temp);
+        temp->ensureEditing();
         temp->post();
     }
     temp->first();
     const DataSet &pedido = *cds("CDS_Pedido");
-    const double sequencialPedido = numero(pedido, "SEQUENCIAL_PEDIDO");
+    const double sequencialPedido = pedido.currentFloat("SEQUENCIAL_PEDIDO");
     Connection &c = conexao();
     Transaction t(c);
     try {
         for (temp->first(); !temp->eof(); temp->next()) {
-            if (numero(*temp, "QUANTIDADE") > 0 && numero(*temp, "VALOR_UNITARIO_TABELA") > 0) {
+            if (temp->currentFloat("QUANTIDADE") > 0 && temp->currentFloat("VALOR_UNITARIO_TABELA") > 0) {
                 const int alterados =
-                    c.execute(kAtualizaItemPedido, {{QStringLiteral("QUANTIDADE"), valor(*temp, "QUANTIDADE")},
-                                                    {QStringLiteral("VALOR_UNITARIO"), valor(*temp, "VALOR_UNITARIO")},
-                                                    {QStringLiteral("TIPO_UNIDADE_MEDIDA"), valor(*temp, "TIPO_UNIDADE_MEDIDA")},
-                                                    {QStringLiteral("OBSERVACAO"), valor(*temp, "OBSERVACAO_ITEM")},
+                    c.execute(kAtualizaItemPedido, {{QStringLiteral("QUANTIDADE"), temp->currentValue("QUANTIDADE")},
+                                                    {QStringLiteral("VALOR_UNITARIO"), temp->currentValue("VALOR_UNITARIO")},
+                                                    {QStringLiteral("TIPO_UNIDADE_MEDIDA"), temp->currentValue("TIPO_UNIDADE_MEDIDA")},
+                                                    {QStringLiteral("OBSERVACAO"), temp->currentValue("OBSERVACAO_ITEM")},
                                                     {QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido},
-                                                    {QStringLiteral("SEQUENCIAL_PRODUTO"), valor(*temp, "SEQUENCIAL_PRODUTO")}})
+                                                    {QStringLiteral("SEQUENCIAL_PRODUTO"), temp->currentValue("SEQUENCIAL_PRODUTO")}})
                         .numRowsAffected();
                 if (alterados == 0)
-                    c.execute(kIncluirItemPedido, argumentosInclusao(pedido, *temp, valor(*temp, "ID_CAMPANHA_FIFO")));
+                    c.execute(kIncluirItemPedido, argumentosInclusao(pedido, *temp, temp->currentValue("ID_CAMPANHA_FIFO")));
             }
-            atualizaSequencialItem(numero(*temp, "SEQUENCIAL_PRODUTO"), sequencialPedido);
+            atualizaSequencialItem(temp->currentFloat("SEQUENCIAL_PRODUTO"), sequencialPedido);
         }
         t.commit();
     } catch (const DatabaseError &e) {
@@ -754,9 +725,9 @@ void ItensPedido::atualizaSequencialItem(double sequencialProduto, double sequen
     q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(sequencialProduto);
     q.open();
     ClientDataSet *temp = cds("CDS_TempItemPedido");
-    if (q.isEmpty() || numero(*temp, "SEQUENCIAL_ITEM_PEDIDO") != 0)
+    if (q.isEmpty() || temp->currentFloat("SEQUENCIAL_ITEM_PEDIDO") != 0)
         return;
-    poeEmEdicao(*temp);
+    temp->ensureEditing();
     temp->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setValue(q.fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).value());
     postaSemRegras(*temp);
 }
@@ -768,7 +739,7 @@ void ItensPedido::removeItemPedido(double sequencialItemPedido)
     const Binds chave{{QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), sequencialItemPedido}};
     c.execute(kRemoveItemTemp, chave);
     c.execute(kRemoveItemPedido, chave);
-    c.execute(kContaItensPedido, {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
+    c.execute(kContaItensPedido, {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
     t.commit();
 }
 
@@ -796,8 +767,8 @@ void ItensPedido::b_excluiClick()
         != QMessageBox::Yes)
         return;
     ClientDataSet *item = m_dm->CDS_Item();
-    const QVariant codigoProduto = valor(*item, "CODIGO_PRODUTO");
-    const double chave = numero(*item, "SEQUENCIAL_ITEM_PEDIDO");
+    const QVariant codigoProduto = item->currentValue("CODIGO_PRODUTO");
+    const double chave = item->currentFloat("SEQUENCIAL_ITEM_PEDIDO");
     // a cut item of an order under alteration keeps its row
     if (m_dm->Query_State() == kEdit)
         CDS_ItemPedidoEdicaoBeforeDelete(*item);
@@ -812,7 +783,7 @@ void ItensPedido::b_excluiClick()
         const FiltroSuspenso todos(catalogo);
         try {
             if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), codigoProduto)) {
-                poeEmEdicao(*catalogo);
+                catalogo->ensureEditing();
                 atribui(*catalogo, "QUANTIDADE", 0);
                 atribui(*catalogo, "VALOR_TOTAL", 0);
                 atribui(*catalogo, "VALOR_UNITARIO", 0);
@@ -828,7 +799,7 @@ void ItensPedido::b_excluiClick()
         m_janela.habilitaSeletoresCabecalho(true);
         m_janela.recarregaCampanhaSeVisivel();
         TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
-                                 {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
+                                 {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
     }
     m_catalogo.reaplicaFiltros();
     if (!cds("CDS_TempItemPedido")->isEmpty())
@@ -838,7 +809,7 @@ void ItensPedido::b_excluiClick()
 
 void ItensPedido::CDS_ItemPedidoEdicaoBeforeDelete(DataSet &item)
 {
-    if (numero(item, "QUANTIDADE_CORTE") > 0 && numero(item, "QUANTIDADE") == 0) {
+    if (item.currentFloat("QUANTIDADE_CORTE") > 0 && item.currentFloat("QUANTIDADE") == 0) {
         showMessage({.text = QStringLiteral("Não é permitido deletar este produto pois o mesmo possui corte automático"),
                      .title = kTituloAviso,
                      .icon = MessageIcon::Warning},
@@ -854,13 +825,13 @@ void ItensPedido::CalculaMedia()
 {
     const QVariant peso = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("PESO_LIQUIDO"),
                                             QStringLiteral("SEQUENCIAL_PRODUTO"),
-                                            valor(*m_dm->CDS_Item(), "SEQUENCIAL_PRODUTO"));
+                                            m_dm->CDS_Item()->currentValue("SEQUENCIAL_PRODUTO"));
     xPeso = peso.isNull() || peso.toString().isEmpty() ? 0 : Decimal::fromVariant(peso).toDouble();
 }
 
 void ItensPedido::calculaValorTotalItem(DataSet &item)
 {
-    if (valor(item, "SEQUENCIAL_PRODUTO").isNull()) {
+    if (item.currentValue("SEQUENCIAL_PRODUTO").isNull()) {
         showMessage({.text = QStringLiteral("É necessário informar um produto!"), .title = kTituloAviso,
                      .icon = MessageIcon::Warning},
                     &m_janela);
@@ -868,20 +839,20 @@ void ItensPedido::calculaValorTotalItem(DataSet &item)
     }
     Query q;
     q.setSql(kProdutoPeso);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(valor(item, "SEQUENCIAL_PRODUTO"));
+    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(item.currentValue("SEQUENCIAL_PRODUTO"));
     q.open();
     const QString unidadeProduto = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).asString();
-    Decimal total = Decimal::fromVariant(valor(item, "VALOR_UNITARIO")) * Decimal::fromVariant(valor(item, "QUANTIDADE"));
-    if (texto(item, "TIPO_UNIDADE_MEDIDA") != QLatin1String("P") && unidadeProduto == QLatin1String("KG"))
+    Decimal total = Decimal::fromVariant(item.currentValue("VALOR_UNITARIO")) * Decimal::fromVariant(item.currentValue("QUANTIDADE"));
+    if (item.currentText("TIPO_UNIDADE_MEDIDA") != QLatin1String("P") && unidadeProduto == QLatin1String("KG"))
         total = total * Decimal::fromDouble(xPeso);
-    poeEmEdicao(item);
+    item.ensureEditing();
     item.fieldByName(QStringLiteral("VALOR_TOTAL")).setValue(total.rounded(2).toDouble());
 }
 
 bool ItensPedido::campanhaSelecionada() const
 {
     const ClientDataSet *campanhas = cds("CDS_Campanha");
-    return campanhas->active() && !campanhas->isEmpty() && numero(*campanhas, "ID_CAMPANHA_FIFO") != 0;
+    return campanhas->active() && !campanhas->isEmpty() && campanhas->currentFloat("ID_CAMPANHA_FIFO") != 0;
 }
 
 void ItensPedido::regrasItem(DataSet &item, bool listaTemporaria)
@@ -891,32 +862,32 @@ void ItensPedido::regrasItem(DataSet &item, bool listaTemporaria)
                                                   {QStringLiteral("+$"), QStringLiteral("AV")},
                                                   {QStringLiteral("-%"), QStringLiteral("DP")},
                                                   {QStringLiteral("-$"), QStringLiteral("DV")}};
-    const QString descricaoTipo = texto(item, "DESC_TIPO_ACRESCIMO_DESCONTO");
+    const QString descricaoTipo = item.currentText("DESC_TIPO_ACRESCIMO_DESCONTO");
     if (tipos.contains(descricaoTipo))
         atribui(item, "TIPO_ACRESCIMO_DESCONTO", tipos.value(descricaoTipo));
     // I2
     Query *linha = m_dm->query(QStringLiteral("Q_Linha"));
-    TDMTelemarketing::reabre(*linha, {{QStringLiteral("CODIGO_PRODUTO"), valor(item, "CODIGO_PRODUTO")}});
+    TDMTelemarketing::reabre(*linha, {{QStringLiteral("CODIGO_PRODUTO"), item.currentValue("CODIGO_PRODUTO")}});
     if (!linha->isEmpty()) {
         sequencial_linha = linha->fieldByName(QStringLiteral("SEQUENCIAL_LINHA")).asInteger();
         atribui(item, "SEQUENCIAL_LINHA", sequencial_linha);
     }
     // I3
     const QVariant produto = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"),
-                                               QStringLiteral("CODIGO_PRODUTO"), valor(item, "CODIGO_PRODUTO"));
+                                               QStringLiteral("CODIGO_PRODUTO"), item.currentValue("CODIGO_PRODUTO"));
     if (!produto.isNull())
         atribui(item, "SEQUENCIAL_PRODUTO", produto.toString().toDouble());
     // I4
     CalculaMedia();
     // I6, I7
     if (listaTemporaria) {
-        if (numero(item, "QUANTIDADE") <= 0) {
+        if (item.currentFloat("QUANTIDADE") <= 0) {
             showWarning(QStringLiteral("Valor inválido para o campo quantidade.\rValor informado: ")
                             + item.fieldByName(QStringLiteral("QUANTIDADE")).asString(),
                         &m_janela);
             throw Abort();
         }
-        if (numero(item, "VALOR_UNITARIO") == 0) {
+        if (item.currentFloat("VALOR_UNITARIO") == 0) {
             showError(QStringLiteral("O item está com o valor unitário zerado. Verifique!"), &m_janela);
             throw Abort();
         }
@@ -924,26 +895,26 @@ void ItensPedido::regrasItem(DataSet &item, bool listaTemporaria)
     // I8, I9
     calculaValorTotalItem(item);
     const DataSet &pedido = *cds("CDS_Pedido");
-    const Decimal valorItem = Decimal::fromVariant(valor(item, "VALOR_TOTAL"));
+    const Decimal valorItem = Decimal::fromVariant(item.currentValue("VALOR_TOTAL"));
     const Decimal valorPedido = order::credito::valorPedidoComItem(
-        m_dm->Query_State(), numero(pedido, "SEQUENCIAL_PEDIDO"), numero(item, "SEQUENCIAL_PRODUTO"),
-        numero(item, "SEQUENCIAL_ITEM_PEDIDO"), valorItem);
+        m_dm->Query_State(), pedido.currentFloat("SEQUENCIAL_PEDIDO"), item.currentFloat("SEQUENCIAL_PRODUTO"),
+        item.currentFloat("SEQUENCIAL_ITEM_PEDIDO"), valorItem);
     valor_total_pedido = valorPedido.toDouble();
     // I5, I10
     order::credito::PedidoCredito credito;
     credito.codigoCliente = m_janela.codigoCliente();
     credito.codigoEmpresa = m_janela.codigoEmpresa();
-    credito.sequencialPedido = numero(pedido, "SEQUENCIAL_PEDIDO");
-    credito.sequencialCategoria = numero(pedido, "SEQUENCIAL_CATEGORIA_PEDIDO");
+    credito.sequencialPedido = pedido.currentFloat("SEQUENCIAL_PEDIDO");
+    credito.sequencialCategoria = pedido.currentFloat("SEQUENCIAL_CATEGORIA_PEDIDO");
     credito.tipoEspecie = m_janela.tipoEspecieCobranca();
     credito.valorPedido = valorPedido;
     if (!order::credito::verificaCreditoItem(*m_dm, credito, &m_janela))
         throw Abort();
     // I11
-    if (numero(item, "QUANTIDADE") > 0)
+    if (item.currentFloat("QUANTIDADE") > 0)
         precoItem(item, listaTemporaria);
     // I12
-    const QString faturamento = texto(item, "CODIGO_PRODUTO_FATURAMENTO");
+    const QString faturamento = item.currentText("CODIGO_PRODUTO_FATURAMENTO");
     if (faturamento.isEmpty()) {
         atribui(item, "SEQUENCIAL_PRODUTO_FATURAMENTO", QVariant());
     } else {
@@ -952,10 +923,10 @@ void ItensPedido::regrasItem(DataSet &item, bool listaTemporaria)
         atribui(item, "SEQUENCIAL_PRODUTO_FATURAMENTO", chave.isNull() ? QVariant() : QVariant(chave.toString().toDouble()));
     }
     // I13
-    if (!listaTemporaria && numero(pedido, "DISTRIBUICAO_REDE") == 1) {
+    if (!listaTemporaria && pedido.currentFloat("DISTRIBUICAO_REDE") == 1) {
         Connection &c = conexao();
-        const Binds binds{{QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), valor(item, "SEQUENCIAL_ITEM_PEDIDO")},
-                          {QStringLiteral("SEQUENCIAL_PEDIDO"), numero(pedido, "SEQUENCIAL_PEDIDO")}};
+        const Binds binds{{QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), item.currentValue("SEQUENCIAL_ITEM_PEDIDO")},
+                          {QStringLiteral("SEQUENCIAL_PEDIDO"), pedido.currentFloat("SEQUENCIAL_PEDIDO")}};
         if (c.execute(kMantemDistribuicao, {binds.first()}).numRowsAffected() == 0)
             c.execute(insereDistribuicao(), binds);
     }
@@ -965,18 +936,18 @@ void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
 {
     const DataSet &pedido = *cds("CDS_Pedido");
     order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(pedido);
-    consulta.sequencialProduto = numero(item, "SEQUENCIAL_PRODUTO");
+    consulta.sequencialProduto = item.currentFloat("SEQUENCIAL_PRODUTO");
     consulta.codigoEmpresa = m_janela.codigoEmpresa();
-    consulta.sequencialLinha = numero(item, "SEQUENCIAL_LINHA");
-    consulta.sequencialItemPedido = numero(item, "SEQUENCIAL_ITEM_PEDIDO");
-    consulta.idCampanhaFifo = numero(item, "ID_CAMPANHA_FIFO");
+    consulta.sequencialLinha = item.currentFloat("SEQUENCIAL_LINHA");
+    consulta.sequencialItemPedido = item.currentFloat("SEQUENCIAL_ITEM_PEDIDO");
+    consulta.idCampanhaFifo = item.currentFloat("ID_CAMPANHA_FIFO");
     if (m_janela.vExibirQtdeNegociadaMixProduto) {
-        consulta.quantidadePrevista = listaTemporaria ? numero(pedido, "QUANTIDADE_PREVISTA")
-                                                      : numero(item, "TOTAL_QUANTIDADE_ITEM");
-    } else if (texto(item, "TIPO_UNIDADE_MEDIDA") == QLatin1String("P")) {
-        consulta.peso = numero(item, "QUANTIDADE");
+        consulta.quantidadePrevista = listaTemporaria ? pedido.currentFloat("QUANTIDADE_PREVISTA")
+                                                      : item.currentFloat("TOTAL_QUANTIDADE_ITEM");
+    } else if (item.currentText("TIPO_UNIDADE_MEDIDA") == QLatin1String("P")) {
+        consulta.peso = item.currentFloat("QUANTIDADE");
     } else {
-        consulta.peso = (Decimal::fromVariant(valor(item, "QUANTIDADE")) * Decimal::fromDouble(xPeso)).toDouble();
+        consulta.peso = (Decimal::fromVariant(item.currentValue("QUANTIDADE")) * Decimal::fromDouble(xPeso)).toDouble();
     }
     Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
 
@@ -984,15 +955,15 @@ void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
     Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
     if (!parametros->active())
         TDMTelemarketing::reabre(*parametros, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
-    contexto.itemAbaixoTabela = numero(*parametros, "ITEM_PEDIDO_ABAIXO_TABELA") != 0;
+    contexto.itemAbaixoTabela = parametros->currentFloat("ITEM_PEDIDO_ABAIXO_TABELA") != 0;
     contexto.utilizaTabelaPreco = order::preco::ValidaTabelaPreco(&m_janela);
     contexto.condicaoDescontoAcrescer = m_janela.condicaoDescontoAcrescer() == 1;
     contexto.campanhaSelecionada = campanhaSelecionada();
     order::preco::ItemPreco preco;
-    preco.codigoProduto = texto(item, "CODIGO_PRODUTO");
-    preco.descricao = texto(item, "DESCRICAO");
-    preco.valorUnitario = Decimal::fromVariant(valor(item, "VALOR_UNITARIO"));
-    preco.idCampanhaFifo = numero(item, "ID_CAMPANHA_FIFO");
+    preco.codigoProduto = item.currentText("CODIGO_PRODUTO");
+    preco.descricao = item.currentText("DESCRICAO");
+    preco.valorUnitario = Decimal::fromVariant(item.currentValue("VALOR_UNITARIO"));
+    preco.idCampanhaFifo = item.currentFloat("ID_CAMPANHA_FIFO");
     const order::preco::DecisaoPreco decisao =
         order::preco::avaliaRegrasPreco(order::preco::FigurasPreco::de(tabela), preco, contexto);
     if (!order::preco::aplicaDecisaoPreco(decisao, item, &m_janela)) {
@@ -1031,19 +1002,19 @@ void ItensPedido::atualizaRestanteMix()
     if (!m_janela.vExibirQtdeNegociadaMixProduto || !pedido->active() || pedido->isEmpty())
         return;
     const ClientDataSet *lista = m_dm->Query_State() == kEdit ? cds("CDS_ItemPedidoEdicao") : cds("CDS_TempItemPedido");
-    poeEmEdicao(*pedido);
+    pedido->ensureEditing();
     double restante = 0;
     if (lista->active() && !lista->isEmpty())
-        restante = numero(*pedido, "QUANTIDADE_PREVISTA") - numero(*lista, "TOTAL_QUANTIDADE_ITEM");
+        restante = pedido->currentFloat("QUANTIDADE_PREVISTA") - lista->currentFloat("TOTAL_QUANTIDADE_ITEM");
     atribui(*pedido, "RESTANTE_MIX_PRODUTO", qMax(0.0, restante));
 }
 
 void ItensPedido::edtQuantidadePrevistaExit()
 {
     ClientDataSet *pedido = cds("CDS_Pedido");
-    if (!pedido->active() || pedido->isEmpty() || numero(*pedido, "FECHADO") != 0)
+    if (!pedido->active() || pedido->isEmpty() || pedido->currentFloat("FECHADO") != 0)
         return;
-    const double prevista = numero(*pedido, "QUANTIDADE_PREVISTA");
+    const double prevista = pedido->currentFloat("QUANTIDADE_PREVISTA");
     if (prevista != m_catalogo.EdtQtdePretendida()->Value())
         m_catalogo.EdtQtdePretendida()->setValue(prevista);
     atualizaRestanteMix();
@@ -1061,7 +1032,7 @@ void ItensPedido::EdtQtdePretendidaExit()
     m_catalogo.destacaFaixa(m_catalogo.faixaDaQuantidade(q));
     ClientDataSet *pedido = cds("CDS_Pedido");
     if (pedido->active() && !pedido->isEmpty()) {
-        poeEmEdicao(*pedido);
+        pedido->ensureEditing();
         atribui(*pedido, "FECHADO", 0);
         atribui(*pedido, "QUANTIDADE_PREVISTA", q);
     }
@@ -1072,7 +1043,7 @@ void ItensPedido::btnCalcularClick()
     cancela(cds("CDS_TempItemPedido"));
     ClientDataSet *pedido = cds("CDS_Pedido");
     ClientDataSet *lista = m_dm->CDS_Item();
-    if (numero(*pedido, "RESTANTE_MIX_PRODUTO") > 0) {
+    if (pedido->currentFloat("RESTANTE_MIX_PRODUTO") > 0) {
         const auto resposta = showMessage(
             {.text = QStringLiteral("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a "
                                     "quantidade prevista e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado "
@@ -1086,8 +1057,8 @@ void ItensPedido::btnCalcularClick()
                 ItemPreenchePrecoMinimo();
             throw Abort();
         }
-        if (emEdicao(*pedido)) {
-            atribui(*pedido, "QUANTIDADE_PREVISTA", valor(*lista, "TOTAL_QUANTIDADE_ITEM"));
+        if (pedido->isEditing()) {
+            atribui(*pedido, "QUANTIDADE_PREVISTA", lista->currentValue("TOTAL_QUANTIDADE_ITEM"));
             atribui(*pedido, "RESTANTE_MIX_PRODUTO", 0);
         }
     }
@@ -1104,32 +1075,32 @@ void ItensPedido::recalculaPrecoMinimoItens()
         for (lista->first(); !lista->eof(); lista->next()) {
             order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(pedido);
             consulta.sequencialCondicaoPagamento = order::preco::condicaoPagamentoPreco(
-                m_janela.chaveTabelaSelecionada(), numero(pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO"));
-            consulta.sequencialProduto = numero(*lista, "SEQUENCIAL_PRODUTO");
+                m_janela.chaveTabelaSelecionada(), pedido.currentFloat("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+            consulta.sequencialProduto = lista->currentFloat("SEQUENCIAL_PRODUTO");
             consulta.codigoEmpresa = m_janela.codigoEmpresa();
-            consulta.sequencialLinha = numero(*lista, "SEQUENCIAL_LINHA");
-            consulta.quantidadePrevista = numero(pedido, "QUANTIDADE_PREVISTA");
-            consulta.sequencialItemPedido = numero(*lista, "SEQUENCIAL_ITEM_PEDIDO");
+            consulta.sequencialLinha = lista->currentFloat("SEQUENCIAL_LINHA");
+            consulta.quantidadePrevista = pedido.currentFloat("QUANTIDADE_PREVISTA");
+            consulta.sequencialItemPedido = lista->currentFloat("SEQUENCIAL_ITEM_PEDIDO");
             consulta.idCampanhaFifo = lista->findField(QStringLiteral("ID_CAMPANHA_FIFO"))
-                                          ? numero(*lista, "ID_CAMPANHA_FIFO")
-                                          : numero(*cds("CDS_Campanha"), "ID_CAMPANHA_FIFO");
+                                          ? lista->currentFloat("ID_CAMPANHA_FIFO")
+                                          : cds("CDS_Campanha")->currentFloat("ID_CAMPANHA_FIFO");
             const Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
-            const double minimo = numero(tabela, "PRECO_MINIMO");
+            const double minimo = tabela.currentFloat("PRECO_MINIMO");
             if (minimo > 0) {
                 conexao().execute(kPrecoMinimoItem,
                                   {{QStringLiteral("PRECO_MINIMO"), minimo},
-                                   {QStringLiteral("PESO_MINIMO_NEGOCIADO"), valor(tabela, "PESO_MINIMO_NEGOCIADO")},
-                                   {QStringLiteral("PRECO_MINIMO_TABELA"), valor(tabela, "PRECO_MINIMO_TABELA")},
-                                   {QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), valor(*lista, "SEQUENCIAL_ITEM_PEDIDO")},
-                                   {QStringLiteral("SEQUENCIAL_PEDIDO"), numero(pedido, "SEQUENCIAL_PEDIDO")}});
-                poeEmEdicao(*lista);
+                                   {QStringLiteral("PESO_MINIMO_NEGOCIADO"), tabela.currentValue("PESO_MINIMO_NEGOCIADO")},
+                                   {QStringLiteral("PRECO_MINIMO_TABELA"), tabela.currentValue("PRECO_MINIMO_TABELA")},
+                                   {QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), lista->currentValue("SEQUENCIAL_ITEM_PEDIDO")},
+                                   {QStringLiteral("SEQUENCIAL_PEDIDO"), pedido.currentFloat("SEQUENCIAL_PEDIDO")}});
+                lista->ensureEditing();
                 atribui(*lista, "VALOR_UNITARIO", minimo);
-                atribui(*lista, "PESO_MINIMO_NEGOCIADO", valor(tabela, "PESO_MINIMO_NEGOCIADO"));
-                atribui(*lista, "VALOR_UNITARIO_TABELA", valor(tabela, "PRECO_MINIMO_TABELA"));
+                atribui(*lista, "PESO_MINIMO_NEGOCIADO", tabela.currentValue("PESO_MINIMO_NEGOCIADO"));
+                atribui(*lista, "VALOR_UNITARIO_TABELA", tabela.currentValue("PRECO_MINIMO_TABELA"));
                 atribui(*lista, "VALOR_UNITARIO_MINIMO", minimo);
                 postaSemRegras(*lista);
-                if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), valor(*lista, "CODIGO_PRODUTO"))) {
-                    poeEmEdicao(*catalogo);
+                if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), lista->currentValue("CODIGO_PRODUTO"))) {
+                    catalogo->ensureEditing();
                     atribui(*catalogo, "VALOR_UNITARIO", minimo);
                     catalogo->post();
                 }
@@ -1156,11 +1127,11 @@ void ItensPedido::ajustaColunasItens(double numeroTabela)
     q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(m_janela.codigoCliente());
     Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
     q.paramByName(QStringLiteral("DESCENTRALIZADA"))
-        .setValue(parametros->active() ? numero(*parametros, "TABELA_PRECO_DESCENTRALIZADA") : 0);
+        .setValue(parametros->active() ? parametros->currentFloat("TABELA_PRECO_DESCENTRALIZADA") : 0);
     q.open();
     if (q.isEmpty())
         return;
-    const bool porVolume = numero(q, "VARIACAO_UNIDADE_VENDIDA") > 0;
+    const bool porVolume = q.currentFloat("VARIACAO_UNIDADE_VENDIDA") > 0;
     m_grade->column(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->setVisible(porVolume);
     m_grade->column(QStringLiteral("PRECO_MINIMO"))->setVisible(porVolume);
 }
@@ -1170,18 +1141,18 @@ void ItensPedido::carregaItensEdicao()
     if (m_dm->Query_State() != kEdit)
         return;
     ClientDataSet *itens = cds("CDS_ItemPedidoEdicao");
-    TDMTelemarketing::reabre(*itens, {{QStringLiteral("SEQUENCIAL_PEDIDO"), numero(*cds("CDS_Pedido"), "SEQUENCIAL_PEDIDO")}});
+    TDMTelemarketing::reabre(*itens, {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
     ClientDataSet *catalogo = m_catalogo.dataSet();
     if (!catalogo->active())
         return;
     {
         const FiltroSuspenso todos(catalogo);
         for (itens->first(); !itens->eof(); itens->next()) {
-            if (!catalogo->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), valor(*itens, "SEQUENCIAL_PRODUTO")))
+            if (!catalogo->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), itens->currentValue("SEQUENCIAL_PRODUTO")))
                 continue;
-            poeEmEdicao(*catalogo);
+            catalogo->ensureEditing();
             for (const char *campo : {"UNIDADE_MEDIDA_PEDIDO", "VALOR_UNITARIO", "VALOR_TOTAL", "QUANTIDADE", "OBSERVACAO_ITEM"})
-                atribui(*catalogo, campo, valor(*itens, campo));
+                atribui(*catalogo, campo, itens->currentValue(campo));
             catalogo->post();
         }
     }
@@ -1205,12 +1176,12 @@ void ItensPedido::ItemPreenchePrecoMinimo()
     if (!lista->active())
         return;
     const bool insercao = m_dm->Query_State() == kInsert;
-    const double tabelaPreco = insercao ? m_janela.chaveTabelaSelecionada() : numero(*pedido, "SEQUENCIAL_TABELA_PRECO");
+    const double tabelaPreco = insercao ? m_janela.chaveTabelaSelecionada() : pedido->currentFloat("SEQUENCIAL_TABELA_PRECO");
     // the condition the item's price rules price it with (the cash condition
     // of a 'CA' or 'CO' table): an item saved at its minimum is never shown
     // below it
     const double condicao =
-        order::preco::condicaoPagamentoPreco(tabelaPreco, numero(*pedido, "SEQUENCIAL_CONDICAO_PAGAMENTO"));
+        order::preco::condicaoPagamentoPreco(tabelaPreco, pedido->currentFloat("SEQUENCIAL_CONDICAO_PAGAMENTO"));
     const int posicao = lista->recNo();
     lista->disableControls();
     try {
@@ -1219,28 +1190,28 @@ void ItensPedido::ItemPreenchePrecoMinimo()
             consulta.sequencialTabelaPreco = tabelaPreco;
             consulta.sequencialCondicaoPagamento = condicao;
             consulta.codigoCliente = m_janela.codigoCliente();
-            consulta.sequencialProduto = numero(*lista, "SEQUENCIAL_PRODUTO");
+            consulta.sequencialProduto = lista->currentFloat("SEQUENCIAL_PRODUTO");
             consulta.codigoEmpresa = m_janela.codigoEmpresa();
-            consulta.sequencialLinha = numero(*lista, "SEQUENCIAL_LINHA");
+            consulta.sequencialLinha = lista->currentFloat("SEQUENCIAL_LINHA");
             consulta.quantidadePrevista =
                 m_janela.vExibirQtdeNegociadaMixProduto
-                    ? qMax(numero(*pedido, "QUANTIDADE_PREVISTA"), numero(*lista, "TOTAL_QUANTIDADE_ITEM"))
-                    : numero(*lista, "QUANTIDADE_ITEM_FATOR");
-            consulta.sequencialItemPedido = numero(*lista, "SEQUENCIAL_ITEM_PEDIDO");
+                    ? qMax(pedido->currentFloat("QUANTIDADE_PREVISTA"), lista->currentFloat("TOTAL_QUANTIDADE_ITEM"))
+                    : lista->currentFloat("QUANTIDADE_ITEM_FATOR");
+            consulta.sequencialItemPedido = lista->currentFloat("SEQUENCIAL_ITEM_PEDIDO");
             consulta.idCampanhaFifo =
-                insercao ? numero(*cds("CDS_Campanha"), "ID_CAMPANHA_FIFO") : numero(*lista, "ID_CAMPANHA_FIFO");
+                insercao ? cds("CDS_Campanha")->currentFloat("ID_CAMPANHA_FIFO") : lista->currentFloat("ID_CAMPANHA_FIFO");
             // the price function answers the same for the same arguments during
             // a call: only an item whose arguments changed asks it again
             const QString chave = chaveConsulta(consulta);
             auto achado = m_precoMinimo.constFind(chave);
             if (achado == m_precoMinimo.constEnd()) {
                 const Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
-                achado = m_precoMinimo.insert(chave, Decimal::fromVariant(valor(tabela, "PRECO_MINIMO")));
+                achado = m_precoMinimo.insert(chave, Decimal::fromVariant(tabela.currentValue("PRECO_MINIMO")));
             }
             const Decimal minimo = *achado;
             if (minimo.sign() > 0) {
                 // a column of the grid only: nothing of it is written
-                poeEmEdicao(*lista);
+                lista->ensureEditing();
                 lista->fieldByName(QStringLiteral("PRECO_MINIMO"))
                     .setValue(DisplayFormat::formatFloat(QStringLiteral("###,##0.0000"), minimo.toDouble()));
                 postaSemRegras(*lista);
@@ -1280,7 +1251,7 @@ void ItensPedido::pintaItem(int linha, const QString &, CellStyle &estilo)
 {
     const ClientDataSet *lista = m_dm->CDS_Item();
     estilo.textColor = QColor(Qt::black);
-    if (!m_janela.permiteLiberarPrecoVenda() || emEdicao(*lista))
+    if (!m_janela.permiteLiberarPrecoVenda() || lista->isEditing())
         return;
     const Field *unitario = lista->findField(QStringLiteral("VALOR_UNITARIO"));
     const Field *minimo = lista->findField(QStringLiteral("PRECO_MINIMO"));
@@ -1300,16 +1271,16 @@ void ItensPedido::sincronizaItensCatalogo()
     if (!itens->active() || itens->isEmpty() || !catalogo->active())
         return;
     const FiltroSuspenso todos(catalogo);
-    const QVariant atual = valor(*itens, "CODIGO_PRODUTO");
+    const QVariant atual = itens->currentValue("CODIGO_PRODUTO");
     try {
         for (itens->first(); !itens->eof(); itens->next()) {
-            if (!catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), valor(*itens, "CODIGO_PRODUTO")))
+            if (!catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), itens->currentValue("CODIGO_PRODUTO")))
                 continue;
-            if (numero(*catalogo, "ID_CAMPANHA_FIFO") != numero(*itens, "ID_CAMPANHA_FIFO")) {
+            if (catalogo->currentFloat("ID_CAMPANHA_FIFO") != itens->currentFloat("ID_CAMPANHA_FIFO")) {
                 catalogo->deleteRecord();
                 continue;
             }
-            poeEmEdicao(*catalogo);
+            catalogo->ensureEditing();
             for (const Field *f : itens->fields())
                 if (Field *destino = catalogo->findField(f->fieldName()))
                     destino->setValue(f->value());

@@ -56,11 +56,6 @@ void aviso(QWidget *parent, const QString &texto)
 }
 
 // The row is being inserted or edited.
-bool emEdicao(const DataSet &ds)
-{
-    return ds.state() == DataSetState::Insert || ds.state() == DataSetState::Edit;
-}
-
 bool mesmoValor(double a, double b)
 {
     return qFuzzyCompare(a + 1.0, b + 1.0);
@@ -512,7 +507,7 @@ void TF_TelemarketingAtendimento::abreQuerys()
         posicionaUltimaCompraEdicao();
     }
     ClientDataSet *pedido = cds("CDS_Pedido");
-    const bool editando = emEdicao(*pedido);
+    const bool editando = pedido->isEditing();
     if (!editando)
         m_dm->abrePedido(cliente, empresa);
 
@@ -680,7 +675,7 @@ void TF_TelemarketingAtendimento::PageControl1Change()
         d->itens->ItemPreenchePrecoMinimo();
     d->itens->ligaGrade();
     d->ui.grpQtdeNegociada->setVisible(vExibirQtdeNegociadaMixProduto);
-    if (vExibirQtdeNegociadaMixProduto && emEdicao(*pedido)) {
+    if (vExibirQtdeNegociadaMixProduto && pedido->isEditing()) {
         if (m_dm->Query_State() != kEdit)
             pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).setAsFloat(d->catalogo->EdtQtdePretendida()->Value());
         d->itens->edtQuantidadePrevistaExit();
@@ -875,7 +870,7 @@ double TF_TelemarketingAtendimento::chaveDe(QWidget *seletor) const
 void TF_TelemarketingAtendimento::setValorPedido(const char *campo, const QVariant &valor)
 {
     ClientDataSet *pedido = cds("CDS_Pedido");
-    if (emEdicao(*pedido))
+    if (pedido->isEditing())
         pedido->fieldByName(QLatin1String(campo)).setValue(valor);
 }
 
@@ -1051,7 +1046,7 @@ void TF_TelemarketingAtendimento::inicializaPedido()
         d->ultimaCampanhaSelecionada = chaveDe(ui.DBLkC_CampanhaFIFO);
     } catch (...) {
         // 11. a failure leaves no half-made order row
-        if (emEdicao(*pedido))
+        if (pedido->isEditing())
             pedido->cancel();
         throw;
     }
@@ -1455,7 +1450,7 @@ void TF_TelemarketingAtendimento::carregaConsultaPrecos()
 void TF_TelemarketingAtendimento::gravaCabecalhoPedido()
 {
     ClientDataSet *pedido = cds("CDS_Pedido");
-    if (!emEdicao(*pedido))
+    if (!pedido->isEditing())
         pedido->edit();
     if (vExibirQtdeNegociadaMixProduto) {
         pedido->fieldByName(QStringLiteral("FECHADO")).setAsFloat(0);
@@ -1495,7 +1490,7 @@ void TF_TelemarketingAtendimento::categoriaSelecionada(bool saindo)
     if (d->ui.DBLookupComboBox3->currentText().isEmpty())
         return;
     ClientDataSet *pedido = cds("CDS_Pedido");
-    const bool editando = emEdicao(*pedido);
+    const bool editando = pedido->isEditing();
     if (editando && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat() != categoria)
         pedido->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setAsFloat(categoria);
     setValorPedido("PED_DESCRICAO_CATEGORIA", d->ui.DBLookupComboBox3->currentText());
@@ -1568,7 +1563,7 @@ void TF_TelemarketingAtendimento::selecionaCondicaoPadrao()
     }
     ClientDataSet *pedido = cds("CDS_Pedido");
     const double condicao = chaveDe(d->ui.DBLookupComboBox1);
-    if (emEdicao(*pedido)
+    if (pedido->isEditing()
         && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat() != condicao) {
         pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(condicao);
         pedido->fieldByName(QStringLiteral("PED_DESCRICAO_COND_PGTO")).setAsString(d->ui.DBLookupComboBox1->currentText());
@@ -1600,7 +1595,7 @@ void TF_TelemarketingAtendimento::tabelaSelecionada()
         d->catalogo->ajustaFaixasPreco();
         carregaConsultaPrecos();
         ClientDataSet *pedido = cds("CDS_Pedido");
-        if (emEdicao(*pedido)
+        if (pedido->isEditing()
             && pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat() != tabela)
             pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).setAsFloat(tabela);
         setValorPedido("PED_DESCRICAO_TABELA_PRECO", d->ui.DBLookupTabelaPreco->currentText());
@@ -1623,7 +1618,7 @@ void TF_TelemarketingAtendimento::condicaoSelecionada()
         carregaCampanhas();
         carregaConsultaPrecos();
         ClientDataSet *pedido = cds("CDS_Pedido");
-        if (emEdicao(*pedido)
+        if (pedido->isEditing()
             && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat() != condicao) {
             pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(condicao);
             pedido->fieldByName(QStringLiteral("PED_DESCRICAO_COND_PGTO")).setAsString(d->ui.DBLookupComboBox1->currentText());
@@ -1809,7 +1804,7 @@ void TF_TelemarketingAtendimento::localEntregaClicado(bool outro)
     ui.DBLookupComboBox2->setEnabled(false);
     ClientDataSet *pedido = cds("CDS_Pedido");
     if (pedido->active() && !pedido->isEmpty()) {
-        if (!emEdicao(*pedido))
+        if (!pedido->isEditing())
             pedido->edit();
         pedido->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).clear();
     }

@@ -78,11 +78,6 @@ const char *const kCamposEntidade[] = {"ENDERECO", "BAIRRO", "CIDADE", "CEP", "U
 constexpr int kLargura = 793;
 constexpr int kAltura = 496;
 
-bool editando(const DataSet &ds)
-{
-    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
-}
-
 } // namespace
 
 struct TF_TelemarketingDetalhesCliente::Private
@@ -333,12 +328,12 @@ void TF_TelemarketingDetalhesCliente::habilita(bool permite)
 void TF_TelemarketingDetalhesCliente::B_GravaClick()
 {
     ClientDataSet *cliente = d->CDS_Cliente();
-    if (editando(*cliente)) {
+    if (cliente->isEditing()) {
         try {
             cliente->post();
         } catch (...) {
             // Not saved: the row stays open for correction.
-            if (cliente->active() && !cliente->isEmpty() && !editando(*cliente))
+            if (cliente->active() && !cliente->isEmpty() && !cliente->isEditing())
                 cliente->edit();
             throw;
         }
@@ -349,12 +344,12 @@ void TF_TelemarketingDetalhesCliente::B_GravaClick()
 void TF_TelemarketingDetalhesCliente::b_adicionaClick()
 {
     ClientDataSet *cliente = d->CDS_Cliente();
-    if (!editando(*cliente))
+    if (!cliente->isEditing())
         return;
     try {
         cliente->post(); // applied with the entity by the after-post step
     } catch (...) {
-        if (cliente->active() && !cliente->isEmpty() && !editando(*cliente))
+        if (cliente->active() && !cliente->isEmpty() && !cliente->isEditing())
             cliente->edit();
         throw;
     }

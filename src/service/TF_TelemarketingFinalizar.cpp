@@ -371,7 +371,7 @@ void TF_TelemarketingFinalizar::confirma()
 void TF_TelemarketingFinalizar::registrar_ocorrencia()
 {
     ClientDataSet *cds = d->CDS_Ocorrencia();
-    if (cds->state() == DataSetState::Edit || cds->state() == DataSetState::Insert)
+    if (cds->isEditing())
         cds->post();
     const bool venda = cds->fieldByName(QStringLiteral("OCORRENCIA_DE_VENDA")).asInteger() == 1;
 

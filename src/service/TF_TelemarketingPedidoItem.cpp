@@ -79,15 +79,10 @@ Decimal r4(double value)
     return Decimal::fromDouble(value).rounded(4);
 }
 
-bool editando(const DataSet &ds)
-{
-    return ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert;
-}
-
 // Writes a column of the current row, putting it in edit first.
 void escreve(DataSet &ds, const QString &campo, const QVariant &valor)
 {
-    if (!editando(ds))
+    if (!ds.isEditing())
         ds.edit();
     ds.fieldByName(campo).setValue(valor);
 }
@@ -540,7 +535,7 @@ void TF_TelemarketingPedidoItem::rgTipoDeMedidaClick(int index)
 {
     platform::ui::runGuarded(this, [this, index] {
         ClientDataSet *edicao = Private::dm().dataSet(QStringLiteral("CDS_ItemPedidoEdicao"));
-        if (editando(*edicao))
+        if (edicao->isEditing())
             edicao->fieldByName(QStringLiteral("DESC_TIPO_UNIDADE_MEDIDA"))
                 .setAsString(index == 0 ? QStringLiteral("Unidade") : QStringLiteral("Peso"));
         escreve(*DS_TempItem->dataSet(), FieldQuantidade, QVariant());
@@ -571,7 +566,7 @@ void TF_TelemarketingPedidoItem::edtCodigoProdutoExit()
         // (what was typed for it stays)
         if (numero && catalogo.recNo() > 0 && catalogo.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asFloat() == codigo)
             return;
-        if (editando(item))
+        if (item.isEditing())
             item.cancel();
 
         QString filtro = catalogo.filter();
@@ -594,7 +589,7 @@ void TF_TelemarketingPedidoItem::edtCodigoProdutoExit()
         catalogo.setFiltered(filtrado);
         catalogo.locate(QStringLiteral("CODIGO_PRODUTO"), codigo);
 
-        if (!editando(item))
+        if (!item.isEditing())
             item.edit();
         if (d->ui.rgTipoDeMedida->value() != kQuilos && d->ui.rgTipoDeMedida->itemIndex() != 0)
             d->ui.rgTipoDeMedida->button(0)->setChecked(true);
@@ -620,7 +615,7 @@ void TF_TelemarketingPedidoItem::B_GravaClick(QObject *)
             edtQuantidadeExit();
 
         ClientDataSet &catalogo = Private::catalogo();
-        if (!editando(catalogo))
+        if (!catalogo.isEditing())
             catalogo.edit();
         if (catalogo.fieldByName(QStringLiteral("UNIDADE_MEDIDA_PEDIDO")).asString().isEmpty())
             catalogo.fieldByName(QStringLiteral("UNIDADE_MEDIDA_PEDIDO")).setAsString(d->unidadeSelecionada());
@@ -681,7 +676,7 @@ void TF_TelemarketingPedidoItem::done(int result)
         gravar = false;
     platform::ui::runGuarded(this, [this] {
         DataSet *item = DS_TempItem ? DS_TempItem->dataSet() : nullptr;
-        if (item && item->active() && editando(*item)) {
+        if (item && item->active() && item->isEditing()) {
             for (const QString &campo : {FieldQuantidade, FieldValorUnitario}) {
                 Field &f = item->fieldByName(campo);
                 if (f.isNull() || f.asFloat() == 0)

@@ -299,7 +299,7 @@ bool TF_TelemarketingTelefoneEntidade::FormClose()
     if (!telefones->active())
         return true;
     return runGuarded(this, [telefones] {
-        if (telefones->state() == DataSetState::Edit || telefones->state() == DataSetState::Insert)
+        if (telefones->isEditing())
             telefones->post(); // written by the after-post step
         // a row the database refused before is tried again, not dropped
         if (telefones->changeCount() > 0)

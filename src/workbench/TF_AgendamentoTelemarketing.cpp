@@ -115,7 +115,7 @@ struct TF_AgendamentoTelemarketing::Private
     ClientDataSet *CDS_Agenda() const { return agenda.dataSet; }
     bool editando() const
     {
-        return CDS_Agenda()->state() == DataSetState::Edit || CDS_Agenda()->state() == DataSetState::Insert;
+        return CDS_Agenda()->isEditing();
     }
 };
 

@@ -234,7 +234,7 @@ void TF_Solicita_Alteracao_Credito::B_GravaClick()
     // What is typed in the focused box counts.
     if (QWidget *foco = focusWidget())
         foco->clearFocus();
-    if (cds->state() == DataSetState::Edit || cds->state() == DataSetState::Insert) {
+    if (cds->isEditing()) {
         const Field &valor = cds->fieldByName(QStringLiteral("VALOR_SOLICITADO"));
         if (valor.isNull() || platform::Decimal::fromDouble(valor.asFloat()).sign() <= 0) {
             showMessage({QStringLiteral("Informe o Limite Solicitado: um valor maior que zero."), {},

@@ -105,7 +105,7 @@ void TF_TelemarketingDiaCompra::B_SairClick(QObject *Sender)
     // "Gravar": saves the days (also when none changed), then closes
     const bool gravou = platform::ui::runGuarded(this, [this] {
         ClientDataSet *cds = d->CDS_Cliente();
-        if (cds->state() == DataSetState::Edit || cds->state() == DataSetState::Insert)
+        if (cds->isEditing())
             cds->post();
     });
     if (gravou)
@@ -115,7 +115,7 @@ void TF_TelemarketingDiaCompra::B_SairClick(QObject *Sender)
 void TF_TelemarketingDiaCompra::b_CancelarClick()
 {
     ClientDataSet *cds = d->CDS_Cliente();
-    if (cds->state() == DataSetState::Edit || cds->state() == DataSetState::Insert)
+    if (cds->isEditing())
         cds->cancel();
     d->alterado = false;
     close();

@@ -337,6 +337,24 @@ bool DataSet::active() const { return d->active; }
 DataSetState DataSet::state() const { return d->state; }
 bool DataSet::readOnly() const { return !canModify(); }
 
+double DataSet::currentFloat(const QString &name) const
+{
+    const Field *f = findField(name);
+    return f && !isEmpty() ? f->asFloat() : 0;
+}
+
+QVariant DataSet::currentValue(const QString &name) const
+{
+    const Field *f = findField(name);
+    return f && !isEmpty() ? f->value() : QVariant();
+}
+
+QString DataSet::currentText(const QString &name) const
+{
+    const Field *f = findField(name);
+    return f && !isEmpty() ? f->asString() : QString();
+}
+
 void DataSet::open()
 {
     if (d->active)

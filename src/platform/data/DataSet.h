@@ -65,6 +65,14 @@ public:
     void close();
     void setActive(bool active) { active ? open() : close(); }
     DataSetState state() const;
+    // The current row is being edited or inserted.
+    bool isEditing() const { return state() == DataSetState::Edit || state() == DataSetState::Insert; }
+    // Puts the current row in edit unless it is being edited or inserted already.
+    void ensureEditing()
+    {
+        if (!isEditing())
+            edit();
+    }
     bool readOnly() const;
 
     // ---- fields
@@ -74,6 +82,11 @@ public:
     Field *findField(const QString &name) const;   // case-insensitive; nullptr when absent
     Field &fieldByName(const QString &name) const; // throws DatabaseError "Campo 'X' não encontrado"
     QVariant fieldValue(const QString &name) const { return fieldByName(name).value(); }
+    // The current row's column, or 0 / null / empty text when the dataset has
+    // no such column or no row.
+    double currentFloat(const QString &name) const;
+    QVariant currentValue(const QString &name) const;
+    QString currentText(const QString &name) const;
     // Settings a window fixes for a column before opening; kept for every open.
     FieldSettings &fieldSettings(const QString &name);
 
