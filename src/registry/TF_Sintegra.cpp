@@ -272,13 +272,13 @@ void TF_Sintegra::leResultado()
 {
     WebBrowser *browser = d->ui.WebBrowser1;
     QStringList textos;
-    const QJsonArray lista = QJsonDocument::fromJson(browser->runScript(kScriptTextosFont).toUtf8()).array();
+    const QJsonArray lista = QJsonDocument::fromJson(browser->runScript(kScriptTextosFont, {}, WebBrowser::Repeat::WhileUnanswered).toUtf8()).array();
     for (const QJsonValue &v : lista)
         textos << v.toString();
     d->vResultadoPesquisa = registry::LeSituacaoCadastral(d->vEstado, textos);
     d->situacaoLida = !d->vResultadoPesquisa.isEmpty();
     d->vSituacaoPesquisa = registry::SituacaoHabilitada(d->vResultadoPesquisa);
-    d->vHTMLStream = browser->runScript(kScriptCorpo).trimmed().toUtf8();
+    d->vHTMLStream = browser->runScript(kScriptCorpo, {}, WebBrowser::Repeat::WhileUnanswered).trimmed().toUtf8();
 }
 
 void TF_Sintegra::falhou(std::exception_ptr erro)

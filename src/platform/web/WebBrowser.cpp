@@ -27,6 +27,7 @@ int g_defaultTimeout = 60000;
 
 // How long one of our scripts may take before we give up on the page.
 constexpr int kScriptTimeout = 15000;
+constexpr int kScriptAskAgain = 1000; // a read script without an answer by then is asked again
 
 bool isWebAddress(const QUrl &url)
 {
@@ -262,21 +263,31 @@ void WebBrowser::runScriptAsync(const QString &body, const QJsonArray &args, Scr
                           });
 }
 
-QString WebBrowser::runScript(const QString &body, const QJsonArray &args)
+QString WebBrowser::runScript(const QString &body, const QJsonArray &args, Repeat repeat)
 {
     QEventLoop loop;
     bool answered = false;
     QString result;
     QString error;
     QPointer<QEventLoop> guard(&loop);
-    runScriptAsync(body, args, [&, guard](const QString &r, const QString &e) {
-        if (!guard)
-            return;
-        answered = true;
-        result = r;
-        error = e;
-        loop.quit();
-    });
+    // The first answer counts; those of earlier askings arriving later (or
+    // after this call returned) are dropped.
+    const auto ask = [&, guard] {
+        runScriptAsync(body, args, [&, guard](const QString &r, const QString &e) {
+            if (!guard || answered)
+                return;
+            answered = true;
+            result = r;
+            error = e;
+            loop.quit();
+        });
+    };
+    ask();
+    QTimer again;
+    if (repeat == Repeat::WhileUnanswered) {
+        connect(&again, &QTimer::timeout, &loop, ask);
+        again.start(kScriptAskAgain);
+    }
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -311,7 +322,7 @@ QImage WebBrowser::elementImage(const QString &locator, const QJsonArray &args)
                          "  const r = el.getBoundingClientRect();\n"
                          "  return 'rect:' + JSON.stringify([r.x, r.y, r.width, r.height]);\n"
                          "}");
-    const QString answer = runScript(body, args);
+    const QString answer = runScript(body, args, Repeat::WhileUnanswered);
     if (answer.startsWith(QLatin1String("png:"))) {
         const QString dataUrl = answer.mid(4);
         const qsizetype comma = dataUrl.indexOf(u',');

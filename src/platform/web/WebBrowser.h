@@ -70,7 +70,12 @@ public:
 
     // The same, waiting for the answer (the window keeps being painted).
     // Throws ScriptError when the script fails or the page goes away.
-    QString runScript(const QString &body, const QJsonArray &args = {});
+    // A script that only reads the page may be asked again: the engine now
+    // and then drops the answer of a script run just after a page finished
+    // loading, and a read asked again answers at once instead of the whole
+    // time-out later. A script that changes the page runs once.
+    enum class Repeat { Never, WhileUnanswered };
+    QString runScript(const QString &body, const QJsonArray &args = {}, Repeat repeat = Repeat::Never);
 
     // The picture an element of the page shows, taken from the page itself:
     // nothing is downloaded again. `locator` is a script body (as in
