@@ -11,7 +11,19 @@ REQUIRED_PACKAGES=(
     libqt6sql6-psql libpq-dev libgl-dev
     postgresql-15 postgresql-15-orafce postgresql-client-15
     xvfb xauth fonts-dejavu-core fonts-liberation
+    faketime
 )
+
+# The clock-moving library that scripts/test --date preloads (Debian's
+# libfaketime, in the machine's multiarch folder).
+faketime_library() {
+    local lib
+    for lib in /usr/lib/*/faketime/libfaketime.so.1; do
+        [ -f "$lib" ] && { echo "$lib"; return 0; }
+    done
+    echo "libfaketime is missing (Debian package faketime)" >&2
+    return 1
+}
 
 log() { printf '\033[1m==> %s\033[0m\n' "$*" >&2; }
 

@@ -3,6 +3,8 @@
 REPO_ROOT=${REPO_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 test_dbs=()
 failures=0
+# The day the tests live on (a Wednesday); fixture data is written around it.
+test_day=$(tr -d '[:space:]' < "$REPO_ROOT/tests/support/test-day")
 
 new_db_name() { echo "erpdb_test_$$_$1"; }
 
@@ -38,14 +40,15 @@ finish() { [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }; }
 
 # fixture_db NAME: a copy of the schema-only template (erp_template, built by
 # scripts/test; a fresh load when it is missing) holding the small company of
-# routines_fixture.sql, with the server clock pinned to 2026-12-16 10:00.
+# routines_fixture.sql, with the server clock pinned to ten in the morning of
+# the test day (tests/support/test-day).
 fixture_db() {
     local name=$1
     test_dbs+=("$name")
     if ! psql -X -q -d postgres -c "CREATE DATABASE \"$name\" TEMPLATE erp_template" >/dev/null 2>&1; then
         "$REPO_ROOT/erpdb/load" "$name" >/dev/null
     fi
-    psql -X -q -d postgres -c "ALTER DATABASE \"$name\" SET erp.pinned_sysdate = '2026-12-16 10:00:00'" >/dev/null
+    psql -X -q -d postgres -c "ALTER DATABASE \"$name\" SET erp.pinned_sysdate = '$test_day 10:00:00'" >/dev/null
     q "$name" -f "$REPO_ROOT/tests/erpdb/routines_fixture.sql" >/dev/null
 }
 

@@ -3,7 +3,9 @@
 # each agent logs in and reaches its own customers.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-today=2026-12-16   # a Wednesday
+today=$test_day
+week_start=$(date -u -d "$today -$(date -u -d "$today" +%w) days" +%F)   # its Sunday
+week_end=$(date -u -d "$week_start +6 days" +%F)
 one=$(new_db_name demo1); two=$(new_db_name demo2); other=$(new_db_name demo3)
 pwfile=$(mktemp); trap 'drop_test_dbs; rm -f "$pwfile"' EXIT
 printf 'ROLEPASSWORD0123456789ABCDEFG\n' > "$pwfile"
@@ -67,7 +69,7 @@ check "every order situation occurs" "A C E F I P R X" "$situations"
 weeks=$(q "$one" -c "SELECT string_agg(DISTINCT CASE WHEN a.data_agenda::date < DATE '$today' THEN 'late'
                                                       WHEN a.data_agenda::date = DATE '$today' THEN 'today' ELSE 'future' END, ' ')
                        FROM zenta_crm.agenda_callcenter a
-                      WHERE a.data_agenda::date BETWEEN DATE '2026-12-13' AND DATE '2026-12-19'
+                      WHERE a.data_agenda::date BETWEEN DATE '$week_start' AND DATE '$week_end'
                         AND NOT EXISTS (SELECT 1 FROM zenta_crm.atendimento_callcenter t WHERE t.id_agenda_callcenter = a.id_agenda_callcenter)")
 check "pending schedules this week: late, today and future" "future late today" "$weeks"
 check "orders issued on the loading day" "t" "$(q "$one" -c "SELECT count(*) > 0 FROM zenta_ven.pedido WHERE data_emissao = DATE '$today'")"

@@ -111,7 +111,7 @@ QString TestExports::connect(const QString &parameters)
 
 void TestExports::pinClocks(qint64 serverAheadSeconds)
 {
-    const QDateTime local(QDate(2026, 12, 12), QTime(10, 0, 0));
+    const QDateTime local = testsupport::testMoment();
     platform::Clock::pin(local);
     m_db->pinServerClock(local.addSecs(serverAheadSeconds));
 }

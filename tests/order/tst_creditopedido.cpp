@@ -279,7 +279,7 @@ void TestCreditoPedido::blockingFollowsTheLatestHistoryRow()
     if (!historico.isEmpty()) {
         m_db->exec(QStringLiteral("INSERT INTO zenta_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, tipo) "
                                   "SELECT (SELECT max(id_historico_bloqueio) FROM zenta_fin.historico_bloqueio_cliente) + k, %1, "
-                                  "date_trunc('day', now()) - d * interval '1 day', t FROM (VALUES %2) v(t, d, k)")
+                                  "TRUNC(zenta.clock_sysdate()) - d * interval '1 day', t FROM (VALUES %2) v(t, d, k)")
                        .arg(codigo)
                        .arg(historico));
     }

@@ -343,13 +343,13 @@ void TestRegrasPreco::figuresComeFromThePriceFunction()
     consulta.codigoEmpresa = 1;
     consulta.codigoCliente = cliente;
     consulta.sequencialCondicaoPagamento = 1;
-    consulta.dataEmissao = QDateTime(QDate::currentDate(), QTime());
+    consulta.dataEmissao = QDateTime(testsupport::testDay(), QTime());
     consulta.sequencialLinha = linha;
     consulta.peso = 12.3456;
     const FigurasPreco f = FigurasPreco::de(abrePrecoProduto(*m_dm, consulta));
 
     const QString direto = QStringLiteral(
-        "SELECT %2 FROM zenta_ven.pkg_tabela_preco__ppl_tabela_preco(16, %1, 1, %3, 1, current_date::oracle.date, %4, "
+        "SELECT %2 FROM zenta_ven.pkg_tabela_preco__ppl_tabela_preco(16, %1, 1, %3, 1, TRUNC(zenta.clock_sysdate()), %4, "
         "0, 0, 0, 0, 12.3456, 0, 0, 0)");
     const auto coluna = [&](const char *nome) {
         return Decimal::fromVariant(m_db->scalar(

@@ -172,7 +172,7 @@ void TestDMTelemarketing::everyStatementOpensOnTheDemo_data()
     QTest::newRow("preço do item") << "Q_PPL_TABELA_PRECO"
                                    << Parametros{{"SEQ_TABELA_PRECO", 13}, {"SEQ_PRODUTO", 1}, {"CODIGO_EMPRESA", kEmpresa},
                                                  {"CODIGO_CLIENTE", kCliente}, {"SEQ_CONDICAO_PAGAMENTO", 7},
-                                                 {"DATA", QDate::currentDate()}, {"SEQUENCIAL_LINHA", 0},
+                                                 {"DATA", testsupport::testDay()}, {"SEQUENCIAL_LINHA", 0},
                                                  {"SEQUENCIAL_REGIAO_VENDA", 0}, {"CODIGO_REPRESENTANTE", kAgente},
                                                  {"SEQ_ESPECIE_COBRANCA", 1}, {"ID_SECAO_COMERCIAL", 0}, {"PESO", 0},
                                                  {"QUANTIDADE_PREVISTA", 0}, {"SEQUENCIAL_ITEM_PEDIDO", 0},

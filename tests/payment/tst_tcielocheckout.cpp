@@ -309,8 +309,8 @@ void tst_TCieloCheckout::tokenRenewal_data()
     QTest::addColumn<int>("statusToken");
     QTest::addColumn<QString>("esperado");
     QTest::addColumn<int>("pedidosDeToken");
-    QTest::newRow("valid token used as stored") << "now() + interval '1 hour'" << QByteArray() << 0 << "OK" << 0;
-    QTest::newRow("expired token renewed") << "now() - interval '1 minute'" << QByteArray() << 0 << "OK" << 1;
+    QTest::newRow("valid token used as stored") << "zenta.clock_sysdate() + interval '1 hour'" << QByteArray() << 0 << "OK" << 0;
+    QTest::newRow("expired token renewed") << "zenta.clock_sysdate() - interval '1 minute'" << QByteArray() << 0 << "OK" << 1;
     QTest::newRow("no validity: renewed") << "NULL" << QByteArray() << 0 << "OK" << 1;
     QTest::newRow("renewal refused (401)") << "NULL" << QByteArray("{\"error\":\"invalid_client\"}") << 401
                                            << "Falha ao gerar novo token." << 1;
@@ -352,7 +352,7 @@ void tst_TCieloCheckout::tokenRenewal()
     if (esperado == u"OK") {
         QCOMPARE(tokenDepois == tokenAntes, pedidosDeToken == 0);
         QCOMPARE(m_fake->requests().last().header("authorization"), "Bearer " + tokenDepois.toUtf8());
-        QVERIFY(scalar(QStringLiteral("SELECT validade_token > now() FROM zenta_mat.integracao_api")).toBool());
+        QVERIFY(scalar(QStringLiteral("SELECT validade_token > zenta.clock_sysdate() FROM zenta_mat.integracao_api")).toBool());
     } else {
         QCOMPARE(tokenDepois, tokenAntes);
         QCOMPARE(scalar(pedidoSql(QStringLiteral("COALESCE(id_link, '-')"))).toString(), QStringLiteral("-"));
@@ -402,7 +402,7 @@ void tst_TCieloCheckout::serviceFailuresLeaveTheOrderUntouched()
     if (expireToken) {
         // The stored token is still valid for the module, but the service
         // no longer accepts it.
-        m_db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET token = 'token-revogado-123', validade_token = now() + interval '1 hour'"));
+        m_db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET token = 'token-revogado-123', validade_token = zenta.clock_sysdate() + interval '1 hour'"));
     } else {
         ScriptedAnswer a = drop ? ScriptedAnswer::dropped() : ScriptedAnswer::answer(status, body);
         m_fake->script(a.on("POST", QStringLiteral("/v1/products")).after(delayMs));
@@ -459,7 +459,7 @@ void tst_TCieloCheckout::paymentQuery()
     else
         m_fake->pay(link, paymentStatus, 1234);
     if (periodEnded)
-        m_db->exec(QStringLiteral("UPDATE zenta_ven.historico_transacao_cartao SET vigencia_autorizacao = now() - interval '1 day'"));
+        m_db->exec(QStringLiteral("UPDATE zenta_ven.historico_transacao_cartao SET vigencia_autorizacao = zenta.clock_sysdate() - interval '1 day'"));
     const QString antes = historico();
 
     m_results << TCieloCheckout().ConsultarPagamentoIDLink(id(), retorno);
@@ -506,16 +506,16 @@ void tst_TCieloCheckout::voidPaths()
     m_db->exec(QStringLiteral("UPDATE zenta_ven.pedido SET id_link = 'lnk', cartao_situacao = 'A', order_number_link = 'ord-77/1'"
                               " WHERE sequencial_pedido = %1").arg(m_pedido));
     m_db->exec(QStringLiteral("INSERT INTO zenta_ven.historico_transacao_cartao (id_historico_transacao_cartao, sequencial_pedido,"
-                              " operacao, data, valor, status) VALUES (nextval('zenta_ven.sq_historico_transacao_cartao'), %1, 'P', now(), 150, 2)")
+                              " operacao, data, valor, status) VALUES (nextval('zenta_ven.sq_historico_transacao_cartao'), %1, 'P', zenta.clock_sysdate(), 150, 2)")
                    .arg(m_pedido));
     if (titulos != u"NULL") {
         m_db->exec(QStringLiteral("INSERT INTO zenta_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_cliente,"
                                   " numero_titulo, data_emissao, data_vencimento, valor)"
-                                  " SELECT 990001, codigo_empresa, codigo_cliente, 'T1', current_date, current_date + 30, %1"
+                                  " SELECT 990001, codigo_empresa, codigo_cliente, 'T1', TRUNC(zenta.clock_sysdate()), TRUNC(zenta.clock_sysdate()) + 30, %1"
                                   "   FROM zenta_ven.pedido WHERE sequencial_pedido = %2").arg(titulos).arg(m_pedido));
         m_db->exec(QStringLiteral("INSERT INTO zenta_fin.relacionamento_titulo_receber VALUES (990001, 990001, %1, NULL)").arg(m_pedido));
     }
-    m_db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET token = 'token-de-teste-valido', validade_token = now() + interval '1 hour'"));
+    m_db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET token = 'token-de-teste-valido', validade_token = zenta.clock_sysdate() + interval '1 hour'"));
     m_fake->script(ScriptedAnswer::answer(200, "{\"success\":true,\"status\":5}").on("PUT"));
     const QString antes = historico();
 

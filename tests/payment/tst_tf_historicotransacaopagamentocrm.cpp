@@ -23,7 +23,7 @@ private Q_SLOTS:
     void init()
     {
         m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
-        const QByteArray parameters = m_db->hostParameters(m_db->createLogin()).toLocal8Bit();
+            const QByteArray parameters = m_db->hostParameters(m_db->createLogin()).toLocal8Bit();
         DBSyncXE(nullptr, nullptr, parameters.constData());
         QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
         m_pedido = m_db->scalar(QStringLiteral("SELECT min(sequencial_pedido) FROM zenta_ven.pedido")).toLongLong();
@@ -49,7 +49,7 @@ private Q_SLOTS:
         for (const auto &r : rows) {
             m_db->exec(QStringLiteral("INSERT INTO zenta_ven.historico_transacao_cartao (id_historico_transacao_cartao,"
                                       " sequencial_pedido, operacao, data, valor, status, motivo)"
-                                      " VALUES (%1, %2, '%3', now(), %5, %4, %6)")
+                                      " VALUES (%1, %2, '%3', zenta.clock_sysdate(), %5, %4, %6)")
                            .arg(QString::fromLatin1(r[0])).arg(m_pedido)
                            .arg(QString::fromLatin1(r[1]), QString::fromLatin1(r[2]), QString::fromLatin1(r[3]),
                                 QString::fromLatin1(r[4])));

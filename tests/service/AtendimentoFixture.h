@@ -28,14 +28,13 @@ public:
     static constexpr double kCliente = 10054; // demo customer of agent 3, tables 11 (default) and 13
     static constexpr double kAgente = 3;
     static constexpr double kAtendimento = 900001;
-    static inline const QDateTime kAgora{QDate(2026, 12, 16), QTime(10, 0)};
+    static inline const QDateTime kAgora = testsupport::testMoment();
 
     // Connects the module and prepares the call of `cliente`.
     void inicia(double cliente = kCliente, double agente = kAgente)
     {
         db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
-        platform::Clock::pin(kAgora);
-        db->pinServerClock(kAgora);
+        db->pinClocks(kAgora);
         const auto login = db->createLogin();
         const QByteArray parametros = db->hostParameters(login).toLocal8Bit();
         DBSyncXE(nullptr, nullptr, parametros.constData());

@@ -485,7 +485,7 @@ void TestPedidoItem::keyboardFromQuantityToRemarks()
     // the stock the caller copies into the row
     const double disponivel =
         m_db->scalar(QStringLiteral("SELECT COALESCE(SUM(quantidade), 0) FROM zenta_ven.pkg_estoque_integrado__ppl_estoque_integrado("
-                                    "1, (current_date + 90)::oracle.date, 2, 11, 0, 0)"))
+                                    "1, TRUNC(zenta.clock_sysdate()) + 90, 2, 11, 0, 0)"))
             .toDouble();
     QCOMPARE(dialogo.qtdeDisponivelProducao(), disponivel);
 }
@@ -595,7 +595,7 @@ void TestPedidoItem::textsStockAndLookup()
 
     // the stock available for sale, weight with three places
     const QString estoque = QStringLiteral("FROM zenta_ven.pkg_estoque_integrado__ppl_estoque_integrado("
-                                           "1, (current_date + 90)::oracle.date, 2, 11, 0, 0)");
+                                           "1, TRUNC(zenta.clock_sysdate()) + 90, 2, 11, 0, 0)");
     const double peso = m_db->scalar(QStringLiteral("SELECT COALESCE(SUM(peso), 0) ") + estoque).toDouble();
     QVERIFY(peso > 0);
     QCOMPARE(m_dialogo->pesoDisponivelProducao(), peso);

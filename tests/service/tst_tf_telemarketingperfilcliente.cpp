@@ -165,7 +165,7 @@ void TestPerfilCliente::branchOfTheBigNetworkShowsTheNetwork()
                               "JOIN zenta_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido "
                               "JOIN zenta_fin.cliente c ON c.codigo_cliente = p.codigo_cliente "
                               "WHERE (c.cgc_matriz = '%1' OR c.cgc = '%1') AND p.codigo_empresa = %2 AND ns.situacao <> 'C' "
-                              "AND ns.data_emissao >= current_date - 360 AND ns.data_emissao < current_date + 1")
+                              "AND ns.data_emissao >= zenta.clock_sysdate()::date - 360 AND ns.data_emissao < zenta.clock_sysdate()::date + 1")
                    .arg(kRede55)
                    .arg(empresa()))
             .toDouble();
@@ -173,7 +173,7 @@ void TestPerfilCliente::branchOfTheBigNetworkShowsTheNetwork()
         scalar(QStringLiteral("SELECT COALESCE(sum(COALESCE(ns.valor_total, 0)), 0) FROM zenta_mat.nota_saida ns "
                               "JOIN zenta_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido "
                               "WHERE p.codigo_cliente = %1 AND p.codigo_empresa = %2 AND ns.situacao <> 'C' "
-                              "AND ns.data_emissao >= current_date - 360")
+                              "AND ns.data_emissao >= zenta.clock_sysdate()::date - 360")
                    .arg(filial)
                    .arg(empresa()))
             .toDouble();
@@ -195,14 +195,14 @@ void TestPerfilCliente::monthsWithoutInvoicesAreZeroBars()
     QVERIFY(cliente > 0);
     m_db->exec(QStringLiteral("UPDATE zenta_mat.nota_saida ns SET situacao = 'C' FROM zenta_ven.pedido p "
                               "WHERE p.sequencial_pedido = ns.sequencial_pedido AND p.codigo_cliente = %1 "
-                              "AND to_char(ns.data_emissao, 'YYYYMM') = to_char(current_date - interval '2 months', 'YYYYMM')")
+                              "AND to_char(ns.data_emissao, 'YYYYMM') = to_char(zenta.clock_sysdate()::date - interval '2 months', 'YYYYMM')")
                    .arg(cliente));
     abre(cliente);
     mostraGrafico(0);
     const BarChart *chart = m_janela->perfil()->ChartFaturamento();
     // every month of the last 336 days has its bar
     QStringList meses;
-    for (QDate d = QDate::currentDate().addDays(-335); d <= QDate::currentDate(); d = d.addDays(1)) {
+    for (QDate d = testsupport::testDay().addDays(-335); d <= testsupport::testDay(); d = d.addDays(1)) {
         const QString m = d.toString(QStringLiteral("MM/yyyy"));
         if (!meses.contains(m))
             meses << m;
@@ -212,7 +212,7 @@ void TestPerfilCliente::monthsWithoutInvoicesAreZeroBars()
         rotulos << b.label;
     for (const QString &m : meses)
         QVERIFY2(rotulos.contains(m), qPrintable(m));
-    const QString vazio = QDate::currentDate().addMonths(-2).toString(QStringLiteral("MM/yyyy"));
+    const QString vazio = testsupport::testDay().addMonths(-2).toString(QStringLiteral("MM/yyyy"));
     QCOMPARE(chart->bars().at(rotulos.indexOf(vazio)).value, 0.0);
 
     // the weight graph has the same months
@@ -244,7 +244,7 @@ void TestPerfilCliente::weightGraphCountsAnItemOncePerOrder()
                                                 "JOIN zenta_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido "
                                                 "JOIN zenta_fin.cliente c ON c.codigo_cliente = p.codigo_cliente "
                                                 "WHERE c.cgc_matriz IS NULL AND ns.situacao <> 'C' AND p.codigo_empresa = %1 "
-                                                "AND p.data_emissao >= current_date - 200")
+                                                "AND p.data_emissao >= zenta.clock_sysdate()::date - 200")
                                      .arg(RetornaEmpresa().toInt()))
                               .toDouble();
     QVERIFY(pedido > 0);

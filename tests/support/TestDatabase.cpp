@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "platform/Clock.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -72,6 +74,10 @@ void runOnCluster(const QString &sql)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Test databases alive in this process: the module's clock stays pinned
+// while there is one.
+QAtomicInt g_liveDatabases;
+
 } // namespace
 
 TestDatabase::TestDatabase(Template from)
@@ -93,10 +99,14 @@ TestDatabase::TestDatabase(Template from)
     }
     m_adminConnection = QStringLiteral("testsupport-admin-") + m_name;
     openAdmin(m_adminConnection, m_name);
+    g_liveDatabases.ref();
+    pinClocks(testMoment());
 }
 
 TestDatabase::~TestDatabase()
 {
+    if (!g_liveDatabases.deref())
+        platform::Clock::unpin();
     {
         QSqlDatabase db = QSqlDatabase::database(m_adminConnection, false);
         db.close();
@@ -156,10 +166,17 @@ QVariant TestDatabase::scalar(const QString &sql) const
     return query.next() ? query.value(0) : QVariant();
 }
 
+void TestDatabase::pinClocks(const QDateTime &moment)
+{
+    platform::Clock::pin(moment);
+    pinServerClock(moment);
+}
+
 void TestDatabase::pinServerClock(const QDateTime &moment) const
 {
-    runOnCluster(QStringLiteral("ALTER DATABASE \"%1\" SET erp.pinned_sysdate = %2")
-                     .arg(m_name, quoteLiteral(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
+    const QString text = quoteLiteral(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    runOnCluster(QStringLiteral("ALTER DATABASE \"%1\" SET erp.pinned_sysdate = %2").arg(m_name, text));
+    run(admin(), QStringLiteral("SELECT set_config('erp.pinned_sysdate', %1, false)").arg(text));
 }
 
 QString TestDatabase::rolePasswordFile()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestCalendar.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,6 +20,9 @@ struct Login
 // A fresh ERP stand-in database for one test case, cloned from a template of
 // the test cluster that scripts/test prepared, and dropped again at the end.
 // The cluster is found through PGHOST, PGPORT and PGUSER (its superuser).
+// While one lives, both clocks stand at the test moment (TestCalendar.h)
+// unless the test pins them elsewhere, so neither the module nor any session
+// on the database sees the workstation's date.
 class TestDatabase
 {
 public:
@@ -48,8 +53,13 @@ public:
     void exec(const QString &sql) const;           // throws std::runtime_error
     QVariant scalar(const QString &sql) const;     // first column of the first row
 
-    // The server clock (SYSDATE) of every session opened on this database
-    // from now on.
+    // Both clocks on one moment: the module's (platform::Clock) and the
+    // server's (SYSDATE) of every session opened on this database from now on
+    // and of the admin session. The module's clock is given back when the
+    // last test database goes.
+    void pinClocks(const QDateTime &moment = testMoment());
+
+    // The server clock alone, for a test of the two clocks disagreeing.
     void pinServerClock(const QDateTime &moment) const;
 
     // The file with the ZENTA_USER role password of the test cluster.

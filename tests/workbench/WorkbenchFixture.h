@@ -23,8 +23,8 @@
 
 namespace workbenchtest {
 
-// Wednesday 16 December 2026, ten in the morning.
-inline const QDateTime kAgora(QDate(2026, 12, 16), QTime(10, 0));
+// Ten in the morning of the test day (a Wednesday).
+inline const QDateTime kAgora = testsupport::testMoment();
 
 inline QString sqlData(const QDateTime &dt)
 {
@@ -63,8 +63,7 @@ public:
                 w->close();
             }
         });
-        platform::Clock::pin(kAgora);
-        m_db->pinServerClock(kAgora);
+        m_db->pinClocks(kAgora);
         exec(QStringLiteral(
                  "INSERT INTO zenta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Distribuidora Teste Ltda');"
                  "INSERT INTO zenta_ven.parametros (codigo_empresa, tipo_nome_cliente) VALUES (1, 'F');"

@@ -30,7 +30,7 @@ using testsupport::TestDatabase;
 
 namespace {
 // Wednesday 16 December 2026; its week runs from Sunday 13 to Saturday 19.
-const QDateTime kAgora(QDate(2026, 12, 16), QTime(10, 0));
+const QDateTime kAgora = testsupport::testMoment();
 }
 
 class tst_MinhasVendas : public QObject
@@ -122,8 +122,7 @@ void tst_MinhasVendas::init()
     m_cache = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CACHE_HOME", m_cache->path().toLocal8Bit());
     m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
-    platform::Clock::pin(kAgora);
-    m_db->pinServerClock(kAgora);
+    m_db->pinClocks(kAgora);
     m_login = m_db->createLogin();
     // The operator is agent 1's employee, with no other permission.
     m_db->exec(QStringLiteral("INSERT INTO zenta_rh.funcionario (id_funcionario, nome, id_entidade, username, codigo_empresa,"
@@ -300,7 +299,7 @@ void tst_MinhasVendas::reopenRefusals_data()
     QTest::newRow("card without a link yet") << "I" << "I" << "UPDATE zenta_ven.pedido SET id_especie_cobranca = 4 WHERE sequencial_pedido = $P" << "";
     QTest::newRow("from a transfer")
         << "I" << "I" << "INSERT INTO zenta_pcp.ordem_transferencia (id_ordem_transferencia, codigo_empresa_origem, codigo_empresa_destino,"
-                         " transf_sequencial_pedido, data) VALUES (999001, 2, 1, $P, now())"
+                         " transf_sequencial_pedido, data) VALUES (999001, 2, 1, $P, zenta.clock_sysdate())"
         << "Operação não permitida! O Pedido selecionado é proveniente de uma transferência e não pode ser alterado nesta tela.";
     QTest::newRow("invoiced") << "F" << "F" << "UPDATE zenta_rh.funcionario SET permite_reabrir_pedido = 1 WHERE id_funcionario = 9001"
                               << "Operação não permitida! O Pedido selecionado já foi Faturado e não pode ser alterado.";

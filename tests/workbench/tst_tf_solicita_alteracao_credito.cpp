@@ -29,7 +29,7 @@ using testsupport::TestDatabase;
 
 namespace {
 
-const QDateTime kAgora(QDate(2026, 12, 16), QTime(10, 30));
+const QDateTime kAgora = testsupport::testMoment(QTime(10, 30));
 
 } // namespace
 
@@ -85,8 +85,7 @@ void TestSolicitaCredito::init()
         m_messages << r.text;
         return QMessageBox::Ok;
     });
-    platform::Clock::pin(kAgora);
-    m_db->pinServerClock(kAgora);
+    m_db->pinClocks(kAgora);
     m_db->exec(QStringLiteral(
         "INSERT INTO zenta_fin.situacao_cliente VALUES (1, 'NORM', 'Normal', 0), (2, 'ATEN', 'Em Atenção', 0);"
         "INSERT INTO zenta_ven.entidade (id_entidade, codigo_entidade, tipo_entidade, nome)"

@@ -33,8 +33,8 @@ using testsupport::TestDatabase;
 namespace {
 
 // Wednesday; the week runs from Sunday 13 to Saturday 19 December 2026.
-const QDateTime kQuarta(QDate(2026, 12, 16), QTime(10, 0));
-const QDateTime kSabado(QDate(2026, 12, 19), QTime(10, 0));
+const QDateTime kQuarta = testsupport::testMoment();
+const QDateTime kSabado = kQuarta.addDays(3);
 
 const char *const kDias[8] = {"", "Domingo", "Segunda", "Terca", "Quarta", "Quinta", "Sexta", "Sabado"};
 
@@ -151,8 +151,7 @@ void TestTelemarketingWorkbench::cleanup()
 
 void TestTelemarketingWorkbench::empresa(const QDateTime &agora, int visualizarTodos)
 {
-    platform::Clock::pin(agora);
-    m_db->pinServerClock(agora);
+    m_db->pinClocks(agora);
     const QString u = m_login.user;
     m_db->exec(QStringLiteral(
         "INSERT INTO zenta_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Distribuidora Teste Ltda');"

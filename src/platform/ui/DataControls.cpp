@@ -1,5 +1,6 @@
 #include "platform/ui/DataControls.h"
 
+#include "platform/Clock.h"
 #include "platform/Variants.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
@@ -616,7 +617,7 @@ void DBTimeEdit::changed(QTime time)
         value = whole;
         const QVariant old = m_link.value();
         if (Field *f = m_link.field(); f && f->dataType() == FieldType::DateTime)
-            value = QDateTime(old.isNull() ? QDate::currentDate() : old.toDateTime().date(), whole);
+            value = QDateTime(old.isNull() ? Clock::now().date() : old.toDateTime().date(), whole);
     }
     if (!m_link.write(value))
         beep();
