@@ -226,23 +226,50 @@ void TF_Sintegra::WebBrowser1DocumentComplete()
         d->ui.b_ok->click();
     } else if (d->carregando) {
         d->carregando = false;
-        buscaImagemCodigo();
-        d->ui.b_ok->setEnabled(true);
-        d->ui.Edit16->setEnabled(true);
-        d->ui.Edit16->setFocus();
+        buscaImagemCodigo([this] {
+            d->ui.b_ok->setEnabled(true);
+            d->ui.Edit16->setEnabled(true);
+            d->ui.Edit16->setFocus();
+        });
     } else if (d->enviada) {
         d->enviada = false;
-        leResultado();
-        if (d->vEstado == QLatin1String("RJ")) {
-            // the result is read; the page's closing form is sent and its
-            // answer awaited, so that it reaches the site
-            d->aguardaRetorno = true;
-            d->ui.WebBrowser1->expectLoad();
-            d->ui.WebBrowser1->runScript(kScriptRetornoRJ);
-        } else {
-            d->ui.b_ok->click();
-        }
+        leResultado([this] {
+            if (d->vEstado == QLatin1String("RJ")) {
+                // the result is read; the page's closing form is sent and
+                // its answer awaited, so that it reaches the site
+                d->aguardaRetorno = true;
+                d->ui.WebBrowser1->expectLoad();
+                d->ui.WebBrowser1->runScriptAsync(kScriptRetornoRJ, {}, seguir([] {}));
+            } else {
+                d->ui.b_ok->click();
+            }
+        });
     }
+}
+
+// The page's answers come back through callbacks (a handler of the page's
+// end never waits for a script): each goes on with `depois`, or ends the
+// showing with the script's error. Nothing goes on once the window is gone.
+TF_Sintegra::RespostaScript TF_Sintegra::seguir(std::function<void(const QString &)> depois)
+{
+    return [self = QPointer<TF_Sintegra>(this), depois = std::move(depois)](const QString &resposta, const QString &erro) {
+        if (!self)
+            return;
+        if (!erro.isEmpty()) {
+            self->falhou(std::make_exception_ptr(ScriptError(erro.toStdString())));
+            return;
+        }
+        try {
+            depois(resposta);
+        } catch (...) {
+            self->falhou(std::current_exception());
+        }
+    };
+}
+
+TF_Sintegra::RespostaScript TF_Sintegra::seguir(std::function<void()> depois)
+{
+    return seguir(std::function<void(const QString &)>([depois = std::move(depois)](const QString &) { depois(); }));
 }
 
 void TF_Sintegra::WebBrowser1LoadFailed()
@@ -256,29 +283,45 @@ void TF_Sintegra::WebBrowser1LoadFailed()
     reject();
 }
 
-void TF_Sintegra::buscaImagemCodigo()
+void TF_Sintegra::buscaImagemCodigo(std::function<void()> depois)
 {
     const int numero = registry::ImagemCodigoDoEstado(d->vEstado);
-    if (numero < 0)
+    if (numero < 0) {
+        depois();
         return;
-    const QImage imagem = d->ui.WebBrowser1->elementImage(kLocalizaImagem, {numero});
-    if (imagem.isNull())
-        return;
-    d->ui.Image1->setPixmap(QPixmap::fromImage(imagem));
-    d->ui.Label2->hide();
+    }
+    d->ui.WebBrowser1->elementImageAsync(
+        kLocalizaImagem, {numero},
+        [self = QPointer<TF_Sintegra>(this), depois = std::move(depois)](const QImage &imagem, const QString &erro) {
+            if (!self)
+                return;
+            if (!erro.isEmpty()) {
+                self->falhou(std::make_exception_ptr(ScriptError(erro.toStdString())));
+                return;
+            }
+            if (!imagem.isNull()) {
+                self->d->ui.Image1->setPixmap(QPixmap::fromImage(imagem));
+                self->d->ui.Label2->hide();
+            }
+            depois();
+        });
 }
 
-void TF_Sintegra::leResultado()
+void TF_Sintegra::leResultado(std::function<void()> depois)
 {
     WebBrowser *browser = d->ui.WebBrowser1;
-    QStringList textos;
-    const QJsonArray lista = QJsonDocument::fromJson(browser->runScript(kScriptTextosFont, {}, WebBrowser::Repeat::WhileUnanswered).toUtf8()).array();
-    for (const QJsonValue &v : lista)
-        textos << v.toString();
-    d->vResultadoPesquisa = registry::LeSituacaoCadastral(d->vEstado, textos);
-    d->situacaoLida = !d->vResultadoPesquisa.isEmpty();
-    d->vSituacaoPesquisa = registry::SituacaoHabilitada(d->vResultadoPesquisa);
-    d->vHTMLStream = browser->runScript(kScriptCorpo, {}, WebBrowser::Repeat::WhileUnanswered).trimmed().toUtf8();
+    browser->runScriptAsync(kScriptTextosFont, {}, seguir([this, browser, depois](const QString &fontes) {
+        QStringList textos;
+        for (const QJsonValue &v : QJsonDocument::fromJson(fontes.toUtf8()).array())
+            textos << v.toString();
+        d->vResultadoPesquisa = registry::LeSituacaoCadastral(d->vEstado, textos);
+        d->situacaoLida = !d->vResultadoPesquisa.isEmpty();
+        d->vSituacaoPesquisa = registry::SituacaoHabilitada(d->vResultadoPesquisa);
+        browser->runScriptAsync(kScriptCorpo, {}, seguir([this, depois](const QString &corpo) {
+            d->vHTMLStream = corpo.trimmed().toUtf8();
+            depois();
+        }));
+    }));
 }
 
 void TF_Sintegra::falhou(std::exception_ptr erro)

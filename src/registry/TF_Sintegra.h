@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The state tax-registry query: opens the state's query page in the embedded
@@ -45,7 +46,10 @@ private:
     void enviaConsulta();
     void WebBrowser1DocumentComplete();
     void WebBrowser1LoadFailed();
-    void buscaImagemCodigo();
-    void leResultado();
+    void buscaImagemCodigo(std::function<void()> depois);
+    void leResultado(std::function<void()> depois);
+    using RespostaScript = std::function<void(const QString &resposta, const QString &erro)>;
+    RespostaScript seguir(std::function<void(const QString &)> depois);
+    RespostaScript seguir(std::function<void()> depois);
     void falhou(std::exception_ptr erro);
 };

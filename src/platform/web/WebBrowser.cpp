@@ -27,7 +27,6 @@ int g_defaultTimeout = 60000;
 
 // How long one of our scripts may take before we give up on the page.
 constexpr int kScriptTimeout = 15000;
-constexpr int kScriptAskAgain = 1000; // a read script without an answer by then is asked again
 
 bool isWebAddress(const QUrl &url)
 {
@@ -263,31 +262,21 @@ void WebBrowser::runScriptAsync(const QString &body, const QJsonArray &args, Scr
                           });
 }
 
-QString WebBrowser::runScript(const QString &body, const QJsonArray &args, Repeat repeat)
+QString WebBrowser::runScript(const QString &body, const QJsonArray &args)
 {
     QEventLoop loop;
     bool answered = false;
     QString result;
     QString error;
     QPointer<QEventLoop> guard(&loop);
-    // The first answer counts; those of earlier askings arriving later (or
-    // after this call returned) are dropped.
-    const auto ask = [&, guard] {
-        runScriptAsync(body, args, [&, guard](const QString &r, const QString &e) {
-            if (!guard || answered)
-                return;
-            answered = true;
-            result = r;
-            error = e;
-            loop.quit();
-        });
-    };
-    ask();
-    QTimer again;
-    if (repeat == Repeat::WhileUnanswered) {
-        connect(&again, &QTimer::timeout, &loop, ask);
-        again.start(kScriptAskAgain);
-    }
+    runScriptAsync(body, args, [&, guard](const QString &r, const QString &e) {
+        if (!guard)
+            return;
+        answered = true;
+        result = r;
+        error = e;
+        loop.quit();
+    });
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -302,12 +291,14 @@ QString WebBrowser::runScript(const QString &body, const QJsonArray &args, Repea
     return result;
 }
 
-QImage WebBrowser::elementImage(const QString &locator, const QJsonArray &args)
+namespace {
+
+// Drawn on a canvas of the page: the picture already loaded, not a new copy.
+// A picture from another site cannot be read that way (the canvas refuses
+// it): then the part of the view where it shows is named instead.
+QString elementImageScript(const QString &locator)
 {
-    // Drawn on a canvas of the page: the picture already loaded, not a new
-    // copy. A picture from another site cannot be read that way (the canvas
-    // refuses it): then the part of the view where it shows is taken.
-    const QString body = QStringLiteral("const el = (function (args) {\n") + locator
+    return QStringLiteral("const el = (function (args) {\n") + locator
         + QStringLiteral("\n})(args);\n"
                          "if (!el) return '';\n"
                          "if (el instanceof HTMLImageElement && (!el.complete || el.naturalWidth === 0)) return '';\n"
@@ -322,7 +313,30 @@ QImage WebBrowser::elementImage(const QString &locator, const QJsonArray &args)
                          "  const r = el.getBoundingClientRect();\n"
                          "  return 'rect:' + JSON.stringify([r.x, r.y, r.width, r.height]);\n"
                          "}");
-    const QString answer = runScript(body, args, Repeat::WhileUnanswered);
+}
+
+} // namespace
+
+QImage WebBrowser::elementImage(const QString &locator, const QJsonArray &args)
+{
+    return imageFromAnswer(runScript(elementImageScript(locator), args));
+}
+
+void WebBrowser::elementImageAsync(const QString &locator, const QJsonArray &args, ImageCallback done)
+{
+    runScriptAsync(elementImageScript(locator), args,
+                   [self = QPointer<WebBrowser>(this), done = std::move(done)](const QString &answer, const QString &error) {
+                       if (!self)
+                           return;
+                       if (!error.isEmpty())
+                           done(QImage(), error);
+                       else
+                           done(self->imageFromAnswer(answer), QString());
+                   });
+}
+
+QImage WebBrowser::imageFromAnswer(const QString &answer)
+{
     if (answer.startsWith(QLatin1String("png:"))) {
         const QString dataUrl = answer.mid(4);
         const qsizetype comma = dataUrl.indexOf(u',');

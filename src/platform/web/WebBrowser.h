@@ -70,18 +70,20 @@ public:
 
     // The same, waiting for the answer (the window keeps being painted).
     // Throws ScriptError when the script fails or the page goes away.
-    // A script that only reads the page may be asked again: the engine now
-    // and then drops the answer of a script run just after a page finished
-    // loading, and a read asked again answers at once instead of the whole
-    // time-out later. A script that changes the page runs once.
-    enum class Repeat { Never, WhileUnanswered };
-    QString runScript(const QString &body, const QJsonArray &args = {}, Repeat repeat = Repeat::Never);
+    // Not from a handler of documentComplete or loadFailed: the engine
+    // tells those from inside its own work, which it does not take up again
+    // while the handler waits, so the answer would come only after the wait
+    // gave up. Handlers go on in the callback of runScriptAsync.
+    QString runScript(const QString &body, const QJsonArray &args = {});
 
     // The picture an element of the page shows, taken from the page itself:
     // nothing is downloaded again. `locator` is a script body (as in
     // runScript) that returns the element; a null image when it returns none
-    // or the element shows nothing yet.
+    // or the element shows nothing yet. The asynchronous form answers with
+    // the picture, or with the script's error.
     QImage elementImage(const QString &locator, const QJsonArray &args = {});
+    using ImageCallback = std::function<void(const QImage &image, const QString &error)>;
+    void elementImageAsync(const QString &locator, const QJsonArray &args, ImageCallback done);
 
 Q_SIGNALS:
     // The page finished loading successfully.
@@ -95,6 +97,7 @@ private:
     void timedOut();
     void fail(const QString &reason);
     QImage grabElement(const QRectF &rect);
+    QImage imageFromAnswer(const QString &answer);
 
     QWebEngineProfile *m_profile = nullptr;
     QTimer *m_timer = nullptr;
