@@ -384,7 +384,6 @@ void renderEditingSamples(const QString &dir)
         grid->addColumn(QStringLiteral("DDD"), QStringLiteral("DDD"))->setWidth(44);
         grid->addColumn(QStringLiteral("NUMERO_TELEFONE"), QStringLiteral("Número"))->setWidth(130);
         grid->setNewItemRowVisible(true);
-        model.bindSelection(grid->sourceSelectionModel());
         layout->addWidget(grid);
         page.resize(380, 170);
         page.setAttribute(Qt::WA_DontShowOnScreen);

@@ -299,7 +299,6 @@ TF_PesquisaGlobal_zt::TF_PesquisaGlobal_zt(QWidget *parent, Connection *connecti
     GridView *grid = d->ui.cxGrid1;
     grid->setObjectName(QStringLiteral("cxGrid1"));
     grid->setModel(d->model);
-    d->model->bindSelection(grid->sourceSelectionModel());
     grid->setReadOnly(true);
     grid->setRowSelect(true);
     grid->setFooterVisible(true);

@@ -87,7 +87,6 @@ TF_TelemarketingSintegraRaruduva::TF_TelemarketingSintegraRaruduva(const registr
 
     GridView *g = d->ui.cxGrid1;
     g->setModel(d->modelClientes);
-    d->modelClientes->bindSelection(g->sourceSelectionModel());
     g->setReadOnly(true);
     g->setRowSelect(true);
     if (TGlobal_Library *lib = TGlobal_Library::instance())

@@ -144,8 +144,6 @@ void DistribuicaoRede::montaAba(QWidget *aba)
     m_grade->setReadOnly(false);
     m_grade->setRowSelect(false);
     m_grade->setModel(new DataSetModel(m_dm->source(QStringLiteral("DTS_ItemDistribuicaoRede")), m_grade));
-    if (auto *modelo = qobject_cast<DataSetModel *>(m_grade->sourceModel()))
-        modelo->bindSelection(m_grade->sourceSelectionModel());
 
     const int produto = m_grade->addBand();
     const int destinos = m_grade->addBand(QStringLiteral("Distribuição"));

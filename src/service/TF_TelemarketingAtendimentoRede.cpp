@@ -117,7 +117,6 @@ TF_TelemarketingAtendimentoRede::TF_TelemarketingAtendimentoRede(double sequenci
     GridView *g = d->ui.cxGridRedesLojasDBTV;
     auto *model = new DataSetModel(d->redesLojas.source, this);
     g->setModel(model);
-    model->bindSelection(g->sourceSelectionModel());
     g->setReadOnly(true);
     g->setRowSelect(true);
     if (TGlobal_Library *lib = TGlobal_Library::instance())

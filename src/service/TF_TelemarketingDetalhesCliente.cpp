@@ -188,7 +188,6 @@ void TF_TelemarketingDetalhesCliente::FormCreate()
         coluna->setObjectName(QStringLiteral("cxGrid1DBTableView1") + QString::fromLatin1(c.campo));
         coluna->setWidth(c.largura);
     }
-    d->modelLocalEntrega->bindSelection(g->sourceSelectionModel());
     attachChildPopup(g);
     const std::pair<const char *, QAbstractButton *> itens[] = {
         {"Adiciona1", d->ui.b_adiciona}, {"Modifica1", d->ui.B_Altera}, {"Exclui1", d->ui.b_exclui}};

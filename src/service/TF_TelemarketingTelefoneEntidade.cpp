@@ -162,7 +162,6 @@ void TF_TelemarketingTelefoneEntidade::FormCreate(QObject *Sender)
         c->setObjectName(QStringLiteral("cxGrid1DBTableView1") + c->fieldName());
     g->setNewItemRowText(QStringLiteral("Clique aqui para inserir um novo registro"));
     g->setNewItemRowVisible(true);
-    d->modelTelefones->bindSelection(g->sourceSelectionModel());
 
     // ---- record maintenance of the telephone list
     d->ztDataControlTelefones = new TztDataControl(this);

@@ -232,11 +232,6 @@ MinhasVendas::MinhasVendas(QWidget *parent)
         // View_MinhasVendasCustomDrawCell
         style.textColor = corSituacaoPedido(g->value(row, QStringLiteral("SITUACAO_PED")).toString());
     });
-    connect(g, &GridView::currentRowChanged, this, [this](int row) {
-        ClientDataSet *c = d->cds();
-        if (row >= 0 && c->active() && row < c->recordCount() && c->currentRow() != row)
-            c->setCurrentRow(row);
-    });
     connect(g, &QAbstractItemView::doubleClicked, this, [this] {
         if (d->ui.btn_consultapedido->isEnabled())
             platform::ui::runGuarded(window(), [this] { btn_consultapedidoClick(); });

@@ -524,13 +524,6 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     for (const auto &[circulo, cor] : legendas)
         circulo->setPixmap(colourDot(cor));
 
-    // the selected row of the queue
-    connect(g, &GridView::currentRowChanged, this, [this](int row) {
-        ClientDataSet *cds = d->CDS_Telemarketing();
-        if (row >= 0 && cds->active() && row < cds->recordCount() && cds->currentRow() != row)
-            cds->setCurrentRow(row);
-    });
-
     // the row's menu and a double click start a call, as the button does
     d->PopupMenu1 = new QMenu(this);
     d->PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

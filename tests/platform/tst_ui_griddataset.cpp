@@ -1,6 +1,10 @@
 // The grid over the data layer's own model of a cached dataset: columns by
-// field name, the dataset's cursor and the grid's current row together,
-// footer and grid filter on top of the dataset's filter.
+// field name, the dataset's cursor and the grid's current row together
+// (what the operator clicks, types, sorts and filters is where the cursor
+// goes, unless the grid says otherwise), footer and grid filter on top of
+// the dataset's filter.
+
+#include "Operator.h"
 
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -10,6 +14,7 @@
 #include "platform/ui/GridView.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include <QtTest>
@@ -26,6 +31,8 @@ class TestGridOverDataSet : public QObject
 private Q_SLOTS:
     void gridAndDataSetMoveTogether();
     void gridFilterHidingTheCurrentRowKeepsTheOthers();
+    void operatorsClicksKeysAndSortMoveTheCursor();
+    void gridThatLeavesTheCursorAlone();
     void fieldRefusingACellKeepsTheEditorOpen();
     void newItemRowAppendsARowEscCancelsIt();
 };
@@ -63,7 +70,6 @@ struct Telefones
         grid.addColumn(QStringLiteral("DDD"), QStringLiteral("DDD"));
         grid.addColumn(QStringLiteral("NUMERO_TELEFONE"), QStringLiteral("Número"));
         grid.setNewItemRowVisible(true);
-        model.bindSelection(grid.sourceSelectionModel());
         grid.resize(420, 200);
         grid.show();
         platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &request) {
@@ -180,7 +186,6 @@ void TestGridOverDataSet::gridAndDataSetMoveTogether()
     grid.addColumn(QStringLiteral("codigo"), QStringLiteral("Código"));
     grid.addColumn(QStringLiteral("Nome"), QStringLiteral("Nome"))->setSummary(SummaryKind::Count, QStringLiteral("0"));
     grid.addColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"))->setSummary(SummaryKind::Sum, QStringLiteral("0.00"));
-    model.bindSelection(grid.sourceSelectionModel());
     grid.resize(400, 200);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -235,7 +240,6 @@ void TestGridOverDataSet::gridFilterHidingTheCurrentRowKeepsTheOthers()
     grid.setModel(&model);
     grid.addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
     grid.addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
-    model.bindSelection(grid.sourceSelectionModel());
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     ds.first();
@@ -248,6 +252,88 @@ void TestGridOverDataSet::gridFilterHidingTheCurrentRowKeepsTheOthers()
     QVERIFY(ds.fieldValue(QStringLiteral("NOME")).toString().contains(u'C'));
     QCOMPARE(grid.model()->data(grid.currentIndex().siblingAtColumn(1), Qt::EditRole),
              ds.fieldValue(QStringLiteral("NOME")));
+}
+
+namespace {
+
+// Four customers in a read-only grid that selects rows, sortable.
+struct Clientes
+{
+    ClientDataSet ds;
+    DataSource source{&ds};
+    DataSetModel model{&source};
+    QWidget window;
+    GridView *grid = new GridView(&window);
+
+    explicit Clientes(bool movesCursor = true)
+    {
+        ds.createDataSet({{QStringLiteral("CODIGO"), FieldType::Int32}, {QStringLiteral("NOME"), FieldType::String, 40}});
+        for (const auto &[codigo, nome] : {std::pair{7, "MERCADO SILVA"}, {3, "ANA"}, {9, "EMPORIO"}, {1, "CARLOS"}}) {
+            ds.append();
+            ds.fieldByName(QStringLiteral("CODIGO")).setValue(codigo);
+            ds.fieldByName(QStringLiteral("NOME")).setValue(QString::fromLatin1(nome));
+            ds.post();
+        }
+        ds.first();
+        grid->setMovesDataSetCursor(movesCursor);
+        grid->setModel(&model);
+        grid->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"))->setWidth(60);
+        grid->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"))->setWidth(200);
+        grid->setSorting(true);
+        window.resize(320, 200);
+        grid->resize(320, 200);
+        testsupport::op::activate(&window);
+    }
+    int cursor() const { return ds.fieldValue(QStringLiteral("CODIGO")).toInt(); }
+};
+
+} // namespace
+
+void TestGridOverDataSet::operatorsClicksKeysAndSortMoveTheCursor()
+{
+    namespace op = testsupport::op;
+    Clientes c;
+    QCOMPARE(c.cursor(), 7);
+
+    // a click on a row's visible cell
+    QVERIFY(op::clickCell(c.grid, QStringLiteral("NOME"), QStringLiteral("EMPORIO"), QStringLiteral("NOME")));
+    QCOMPARE(c.cursor(), 9);
+    QCOMPARE(op::focused(), c.grid);
+    // the keys
+    op::key(Qt::Key_Down);
+    QCOMPARE(c.cursor(), 1);
+    QCOMPARE(op::currentCellText(c.grid, QStringLiteral("NOME")), QStringLiteral("CARLOS"));
+
+    // sorted by name with a click on the caption: the row under the cursor
+    // stays the operator's row, and Down goes to the next one by name
+    const int section = c.grid->column(QStringLiteral("NOME"))->modelColumn();
+    QHeaderView *header = c.grid->horizontalHeader();
+    op::click(header, QPoint(header->sectionViewportPosition(section) + 20, header->height() / 2));
+    QCOMPARE(c.grid->sortColumn(), c.grid->column(QStringLiteral("NOME")));
+    QCOMPARE(c.cursor(), 1);
+    op::key(Qt::Key_Down);
+    QCOMPARE(op::currentCellText(c.grid, QStringLiteral("NOME")), QStringLiteral("EMPORIO"));
+    QCOMPARE(c.cursor(), 9);
+    op::key(Qt::Key_Home);
+    QCOMPARE(c.cursor(), 3); // ANA, first by name
+
+    // a filter that hides the current row puts the cursor on a row shown
+    c.grid->filter()->addCriterion(QStringLiteral("NOME"), FilterOperator::Like, QStringLiteral("%O%"));
+    QCOMPARE(c.grid->model()->rowCount(), 3);
+    QCOMPARE(op::currentCellText(c.grid, QStringLiteral("CODIGO")), QString::number(c.cursor()));
+    QVERIFY(op::doubleClickCell(c.grid, QStringLiteral("CODIGO"), 7));
+    QCOMPARE(c.cursor(), 7);
+}
+
+void TestGridOverDataSet::gridThatLeavesTheCursorAlone()
+{
+    namespace op = testsupport::op;
+    Clientes c(false);
+    QVERIFY(op::clickCell(c.grid, QStringLiteral("NOME"), QStringLiteral("ANA")));
+    QCOMPARE(op::currentCellText(c.grid, QStringLiteral("NOME")), QStringLiteral("ANA"));
+    QCOMPARE(c.cursor(), 7);
+    c.ds.last();
+    QCOMPARE(op::currentCellText(c.grid, QStringLiteral("NOME")), QStringLiteral("ANA"));
 }
 
 QTEST_MAIN(TestGridOverDataSet)

@@ -273,6 +273,7 @@ void TestCatalogue::coloursTellStockPromotionAndTheOrder()
     c->fieldByName(QStringLiteral("PESO_DISPONIVEL_PRODUCAO")).setAsFloat(0);
     c->post();
     QCOMPARE(cor(25, descricao), QColor(Qt::red));
+    QVERIFY(c->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 25)); // the grid moved the cursor away
     c->edit();
     c->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(3);
     c->post();

@@ -570,6 +570,8 @@ void GridView::setModel(QAbstractItemModel *model)
         m_sourceSelection = new QItemSelectionModel(model, this);
         connect(m_sourceSelection, &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex &current) { syncFromSource(current); });
+        if (auto *rows = qobject_cast<platform::data::DataSetModel *>(model); rows && m_movesDataSetCursor)
+            rows->bindSelection(m_sourceSelection);
     }
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &GridView::bindColumns);
@@ -579,6 +581,15 @@ void GridView::setModel(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::headerDataChanged, this, &GridView::bindColumns);
     }
     bindColumns();
+}
+
+void GridView::setMovesDataSetCursor(bool on)
+{
+    if (m_movesDataSetCursor == on)
+        return;
+    m_movesDataSetCursor = on;
+    if (m_source)
+        setModel(m_source);
 }
 
 // --- bands

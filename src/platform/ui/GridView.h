@@ -160,10 +160,17 @@ public:
     QAbstractItemModel *sourceModel() const { return m_source; }
     GridFilter *filter() const { return m_filter; }
     // A selection model over the source model that follows the grid's
-    // current row and moves it, both ways (for a dataset model's cursor).
-    // A source row the grid's filter hides leaves the grid without a
-    // current row.
+    // current row and moves it, both ways. A source row the grid's filter
+    // hides leaves the grid without a current row.
     QItemSelectionModel *sourceSelectionModel() const { return m_sourceSelection; }
+    // A grid over a dataset (platform::data::DataSetModel) keeps the
+    // dataset's cursor on the row the operator sees as current, both ways:
+    // a click, the keys, a filter, a sort or a search move the cursor, and a
+    // move of the cursor moves the grid. Every action on "the current row"
+    // then reads the dataset. On by default; a grid that must leave the
+    // cursor alone says so before it gets its model.
+    void setMovesDataSetCursor(bool on);
+    bool movesDataSetCursor() const { return m_movesDataSetCursor; }
 
     // Bands. A grid with at least one band is banded.
     int addBand(const QString &caption = {}, int width = -1);
@@ -339,6 +346,7 @@ private:
     QPointer<QAbstractItemModel> m_source;
     QItemSelectionModel *m_sourceSelection = nullptr;
     bool m_syncingSelection = false;
+    bool m_movesDataSetCursor = true;
     int m_filterChanging = 0; // inside a row removal, insertion, layout change or reset of the filter
     GridFilter *m_filter;
     BandedHeader *m_header;
