@@ -1,5 +1,7 @@
 #include "framework/TCF_Global_Form7.h"
 
+#include "platform/ui/KeyDown.h"
+
 #include "platform/data/UpdateFlags.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
@@ -285,6 +287,10 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
     if (!target || target != QApplication::focusWidget() || target->window() != this)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    // The control's own key-down handler first; the window sees only what
+    // it left alone.
+    if (platform::ui::runKeyDownHandler(target, key))
+        return true;
     const bool enterKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enterKey && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
@@ -296,7 +302,10 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
     else
         return false;
     FormKeyPress(target, character);
-    return character.isNull();
+    if (!character.isNull())
+        return false;
+    platform::ui::keyTakenByWindow(target);
+    return true;
 }
 
 void TCF_Global_Form7::FormKeyPress(QObject *Sender, QChar &Key)

@@ -13,6 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/ErrorGuard.h"
+#include "platform/ui/KeyDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +107,16 @@ CatalogoProdutos::CatalogoProdutos(TDMTelemarketing *dm, QWidget *parent) : QWid
     m_pesquisa->setObjectName(QStringLiteral("EdtPesquisa"));
     m_pesquisa->setCharCase(EditBox::ecUpperCase);
     m_pesquisa->setMinimumWidth(220);
-    m_pesquisa->installEventFilter(this);
+    // EdtPesquisaKeyDown: Enter with exactly one row shown is a double click
+    // on it; otherwise the key goes on to the window (the next control).
+    platform::ui::setKeyDownHandler(m_pesquisa, [this](QKeyEvent *tecla) {
+        const bool enter = (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
+                           && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!enter || m_grade->model()->rowCount() != 1 || !posicionaNaLinha(m_grade->model()->index(0, 0)))
+            return false;
+        Q_EMIT incluirProduto(Origem::DuploClique);
+        return true;
+    });
     lyBarra->addWidget(m_pesquisa, 1);
     montaFiltros(barra);
     ly->addWidget(barra);
@@ -653,10 +663,6 @@ bool CatalogoProdutos::eventFilter(QObject *watched, QEvent *event)
                     m_incluir->click();
                 return true;
             }
-        } else if (watched == m_pesquisa && enter) {
-            if (m_grade->model()->rowCount() == 1 && posicionaNaLinha(m_grade->model()->index(0, 0)))
-                Q_EMIT incluirProduto(Origem::DuploClique);
-            return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == m_qtdePretendida) {
         Q_EMIT quantidadePretendidaAlterada();

@@ -4,6 +4,7 @@
 // boxes, the search box, the volume price bands and the colours.
 
 #include "AtendimentoFixture.h"
+#include "Operator.h"
 
 #include "framework/TNumEdit.h"
 #include "order/TDMTelemarketing.h"
@@ -193,31 +194,41 @@ void TestCatalogue::searchByCodeAndByDescription()
 
 void TestCatalogue::enterOnASearchWithOneRowAsksForTheProduct()
 {
+    namespace op = testsupport::op;
     f.abre();
     marca({QStringLiteral("ckbTodosProdutos")});
     QSignalSpy pedidos(catalogo(), &CatalogoProdutos::incluirProduto);
     // the item dialog each request opens is left at once
     platform::ui::setModalObserver([](QWidget *janela) { janela->close(); });
-    // two rows: Enter does nothing
-    catalogo()->EdtPesquisa()->setText(QStringLiteral("QUEIJO P"));
+    QLineEdit *pesquisa = catalogo()->EdtPesquisa();
+    op::activate(f.janela);
+    op::click(pesquisa);
+    QCOMPARE(op::focused(), pesquisa);
+    // two rows: Enter asks for nothing and goes on to the next control
+    op::type(QStringLiteral("queijo p"));
     QVERIFY(catalogo()->grade()->model()->rowCount() > 1);
-    QTest::keyClick(catalogo()->EdtPesquisa(), Qt::Key_Return);
+    op::key(Qt::Key_Return);
     QCOMPARE(pedidos.count(), 0);
-    catalogo()->EdtPesquisa()->setText(QStringLiteral("QUEIJO PRATO SERRA"));
+    QVERIFY(op::focused() != pesquisa);
+    // one row: Enter asks for it, as a double click on it would
+    op::click(pesquisa);
+    op::key(Qt::Key_End);
+    op::type(QStringLiteral("rato serra"));
+    QCOMPARE(pesquisa->text(), QStringLiteral("QUEIJO PRATO SERRA"));
     QCOMPARE(catalogo()->grade()->model()->rowCount(), 1);
-    QTest::keyClick(catalogo()->EdtPesquisa(), Qt::Key_Return);
+    op::key(Qt::Key_Return);
     QCOMPARE(pedidos.count(), 1);
     QCOMPARE(pedidos.first().first().value<CatalogoProdutos::Origem>(), CatalogoProdutos::Origem::DuploClique);
     QCOMPARE(dados()->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asInteger(), 10024);
 
     // Esc on the grid goes back to the search box; Enter on the grid asks at once
-    f.janela->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.janela));
-    catalogo()->grade()->setFocus();
-    QTRY_VERIFY(catalogo()->grade()->hasFocus());
-    QTest::keyClick(catalogo()->grade(), Qt::Key_Escape);
-    QTRY_VERIFY(catalogo()->EdtPesquisa()->hasFocus());
-    QTest::keyClick(catalogo()->grade(), Qt::Key_Return);
+    op::activate(f.janela); // the item dialog had the focus
+    QVERIFY(op::clickCell(catalogo()->grade(), QStringLiteral("CODIGO_PRODUTO"), 10024, QStringLiteral("DESCRICAO")));
+    QCOMPARE(op::focused(), catalogo()->grade());
+    op::key(Qt::Key_Escape);
+    QCOMPARE(op::focused(), pesquisa);
+    QVERIFY(op::clickCell(catalogo()->grade(), QStringLiteral("CODIGO_PRODUTO"), 10024, QStringLiteral("DESCRICAO")));
+    op::key(Qt::Key_Return);
     QCOMPARE(pedidos.count(), 2);
     QCOMPARE(pedidos.last().first().value<CatalogoProdutos::Origem>(), CatalogoProdutos::Origem::Enter);
 

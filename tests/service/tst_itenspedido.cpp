@@ -6,6 +6,7 @@
 // saved order.
 
 #include "AtendimentoFixture.h"
+#include "Operator.h"
 
 #include "connection/TGlobal_Library.h"
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void creditPanelFollowsEachItem();
     void mixQuantityAndCalcular();
     void catalogueReloadedTakesBackTheItems();
+    void itemGridActsOnTheRowClicked_data();
+    void itemGridActsOnTheRowClicked();
 
 private:
     TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
@@ -479,6 +482,74 @@ void TestOrderItems::catalogueReloadedTakesBackTheItems()
     QCOMPARE(catalogo()->recordCount(), produtos - 1);
     QVERIFY(!catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kFrango));
     QCOMPARE(item(kFrango, "quantidade"), QStringLiteral("2.000"));
+}
+
+// Three items in the "&Produtos" grid; the operator clicks the middle one
+// (the list's cursor stays on another unless the grid moves it) and removes
+// it, or opens it with the button or a double click and changes its
+// quantity: the item clicked is the one removed or changed, the others stay.
+void TestOrderItems::itemGridActsOnTheRowClicked_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::newRow("Excluir Registro") << "excluir";
+    QTest::newRow("Editar Registro") << "editar";
+    QTest::newRow("double click") << "duplo";
+}
+
+void TestOrderItems::itemGridActsOnTheRowClicked()
+{
+    namespace op = testsupport::op;
+    QFETCH(QString, acao);
+    constexpr int kContrafile = 3; // 10003, by weight
+    f.abre();
+    QVERIFY(adiciona(kAlcatra, 10, 45.9, QStringLiteral("KG")));
+    QVERIFY(adiciona(kContrafile, 4, 0, QStringLiteral("KG")));
+    QVERIFY(adiciona(kFrango, 2, 211.39, QStringLiteral("UN")));
+    const QString antes = item(kAlcatra, "quantidade") + u'/' + item(kFrango, "quantidade");
+    ItensPedido *itens = f.janela->itens();
+    platform::ui::GridView *grade = itens->grade();
+    // the list's cursor on another item than the one the operator will click
+    QVERIFY(dm()->CDS_Item()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
+
+    op::activate(f.janela);
+    op::clickTab(f.componente<platform::ui::PageControl>("PageControl1"), QStringLiteral("Resumo do Pedido"));
+    op::clickTab(f.componente<platform::ui::PageControl>("pageControlDetalhePedido"), QStringLiteral("&Produtos"));
+    QVERIFY(grade->isVisible());
+
+    QString mostrado;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(janela);
+        if (!dialogo) {
+            janela->close();
+            return;
+        }
+        op::activate(dialogo);
+        mostrado = dialogo->findChild<QLineEdit *>(QStringLiteral("edtCodigoProduto"))->text();
+        op::click(dialogo->findChild<QWidget *>(QStringLiteral("edtQuantidade")));
+        op::keys(QKeySequence::SelectAll);
+        op::type(QStringLiteral("7"));
+        op::click(dialogo->B_Grava());
+        if (dialogo->isVisible())
+            dialogo->B_Sair()->click();
+    });
+    if (acao == u"excluir") {
+        QVERIFY(op::clickCell(grade, QStringLiteral("CODIGO_PRODUTO"), 10003));
+        op::click(itens->b_exclui());
+        QCOMPARE(f.mensagens.last(), QStringLiteral("Deseja excluir o registro?"));
+        QCOMPARE(item(kContrafile, "quantidade"), QString());
+    } else {
+        if (acao == u"editar") {
+            QVERIFY(op::clickCell(grade, QStringLiteral("CODIGO_PRODUTO"), 10003));
+            op::click(f.componente<QWidget>("b_adiciona"));
+        } else {
+            QVERIFY(op::doubleClickCell(grade, QStringLiteral("CODIGO_PRODUTO"), 10003));
+        }
+        QCOMPARE(mostrado, QStringLiteral("10003"));
+        QCOMPARE(item(kContrafile, "quantidade"), QStringLiteral("7.000"));
+        QCOMPARE(op::cellText(grade, QStringLiteral("CODIGO_PRODUTO"), 10003, QStringLiteral("PESO")), QStringLiteral("7,000"));
+    }
+    platform::ui::setModalObserver({});
+    QCOMPARE(item(kAlcatra, "quantidade") + u'/' + item(kFrango, "quantidade"), antes);
 }
 
 QTEST_MAIN(TestOrderItems)

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -37,15 +39,33 @@ bool reach(QWidget *widget, QPoint &at, QWindow *&window)
         QTest::qFail("the widget's window is not shown", __FILE__, __LINE__);
         return false;
     }
-    if (at == QPoint(-1, -1))
+    // What the window system hands the click to: a widget above it (a
+    // neighbour squeezed over it, a popup) takes it instead, as it would for
+    // the operator. Without a point of its own, the operator clicks the
+    // widget where it shows: its centre, or else the first part not covered.
+    const auto reaches = [&](QPoint local) {
+        QWidget *under = top->childAt(widget->mapTo(top, local));
+        return under == widget || (under && widget->isAncestorOf(under));
+    };
+    if (at == QPoint(-1, -1)) {
         at = widget->rect().center();
+        const QRect r = widget->rect();
+        for (int y = 0; !reaches(at) && y < 5; ++y)
+            for (int x = 0; x < 9 && !reaches(at); ++x)
+                at = QPoint(r.left() + r.width() * (2 * x + 1) / 18, r.top() + r.height() * (2 * y + 1) / 10);
+    }
+    if (!reaches(at)) {
+        QWidget *under = top->childAt(widget->mapTo(top, at));
+        QTest::qFail(qPrintable(QStringLiteral("%1 %2 covers the point meant for %3")
+                                    .arg(under ? under->metaObject()->className() : "nothing",
+                                         under ? under->objectName() : QString(), widget->objectName())),
+                     __FILE__, __LINE__);
+        return false;
+    }
     at = widget->mapTo(top, at);
-    // What the window system hands the click to: a widget above it (another
-    // window's, a popup) takes it instead, as it would for the operator.
-    QWidget *under = top->childAt(at);
-    if (under && under != widget && !widget->isAncestorOf(under)) {
-        QTest::qFail(qPrintable(QStringLiteral("%1 covers the point meant for %2")
-                                    .arg(under->metaObject()->className(), widget->objectName())),
+    if (!top->rect().contains(at)) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 lies outside its window, off the operator's screen")
+                                    .arg(widget->objectName())),
                      __FILE__, __LINE__);
         return false;
     }
@@ -150,6 +170,18 @@ void doubleClick(QWidget *widget, QPoint at)
     // A mouse sends press, release, then the second press as a double click
     // and its release; QTest's window double click does the same.
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void clickTab(QTabWidget *tabs, const QString &caption)
+{
+    QTabBar *bar = tabs ? tabs->tabBar() : nullptr;
+    for (int i = 0; bar && i < bar->count(); ++i) {
+        if (bar->tabText(i) == caption && bar->isTabVisible(i)) {
+            click(bar, bar->tabRect(i).center());
+            return;
+        }
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no tab \"%1\" to click").arg(caption)), __FILE__, __LINE__);
 }
 
 bool clickCell(GridView *grid, const QString &field, const QVariant &value, const QString &column)

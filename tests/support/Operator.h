@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+class QTabWidget;
 class QWidget;
 
 namespace platform::ui {
@@ -35,6 +36,9 @@ void activate(QWidget *window);
 // or at a point of its own.
 void click(QWidget *widget, QPoint at = QPoint(-1, -1));
 void doubleClick(QWidget *widget, QPoint at = QPoint(-1, -1));
+
+// The tab whose caption is `caption` (as written, with its "&"), on its tab bar.
+void clickTab(QTabWidget *tabs, const QString &caption);
 
 // The visible cell of the row whose `field` holds `value` (compared as
 // text, case kept; numbers as numbers), in the grid column of `column`, or
