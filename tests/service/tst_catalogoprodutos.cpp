@@ -54,6 +54,8 @@ private Q_SLOTS:
     void coloursTellStockPromotionAndTheOrder();
     void volumeBandsFollowTheTableAndTheDesiredQuantity();
     void productListIsWrittenWhenTheLookupNeedsIt();
+    void actionsTakeTheRowTheOperatorSelected_data();
+    void actionsTakeTheRowTheOperatorSelected();
 
 private:
     CatalogoProdutos *catalogo() const { return f.janela->catalogo(); }
@@ -359,6 +361,69 @@ void TestCatalogue::productListIsWrittenWhenTheLookupNeedsIt()
     catalogo()->garanteListaProdutos();
     QCOMPARE(linhas(), 292);
     QCOMPARE(dados()->recordCount(), 6);
+}
+
+// The three products of the customer's last purchases; the operator picks
+// one by a click or the arrow keys, then asks for it with "  &Incluir
+// Produto" (or Alt+I) or lists its sales with "&Últimas Compras": the item
+// dialog or the list is about that product, not the one the catalogue's
+// cursor stood on before.
+void TestCatalogue::actionsTakeTheRowTheOperatorSelected_data()
+{
+    QTest::addColumn<int>("clicado");
+    QTest::addColumn<int>("descidas"); // Down presses after the click
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("click, Incluir Produto") << 231 << 0 << "btnIncluirProduto" << 231;
+    QTest::newRow("click and Down, Alt+I") << 223 << 1 << "Alt+I" << 231;
+    QTest::newRow("click, Últimas Compras") << 239 << 0 << "btnUltimasCompras" << 239;
+}
+
+void TestCatalogue::actionsTakeTheRowTheOperatorSelected()
+{
+    namespace op = testsupport::op;
+    QFETCH(int, clicado);
+    QFETCH(int, descidas);
+    QFETCH(QString, acao);
+    QFETCH(int, esperado);
+    f.abre();
+    marca({QStringLiteral("ckbFiltroUltimaCompra")});
+    QCOMPARE(dados()->recordCount(), 3);
+    const auto codigo = [this](int produto) {
+        return f.scalar(QStringLiteral("SELECT codigo_produto FROM zenta_ven.produto WHERE sequencial_produto = %1").arg(produto))
+            .toInt();
+    };
+    // the catalogue's cursor on a product the operator will not pick
+    const int outro = clicado == 223 ? 239 : 223;
+    QVERIFY(dados()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), outro));
+
+    QString mostrado;
+    QSet<int> listados;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        if (auto *item = janela->findChild<QLineEdit *>(QStringLiteral("edtCodigoProduto")))
+            mostrado = item->text();
+        if (auto *lista = janela->findChild<GridView *>(QStringLiteral("cxgdUltimasComprasDBBandedTableView1"))) {
+            for (int linha = 0; linha < lista->model()->rowCount(); ++linha)
+                listados << lista->value(linha, QStringLiteral("CODIGO_PRODUTO")).toInt();
+        }
+        janela->close();
+    });
+    op::activate(f.janela);
+    QVERIFY(op::clickCell(catalogo()->grade(), QStringLiteral("SEQUENCIAL_PRODUTO"), clicado, QStringLiteral("DESCRICAO")));
+    for (int i = 0; i < descidas; ++i)
+        op::key(Qt::Key_Down);
+    if (acao.startsWith(u"btn"))
+        op::click(f.componente<QWidget>(acao.toLatin1().constData()));
+    else
+        op::keys(QKeySequence(acao));
+    QTRY_VERIFY(mostrado.size() + listados.size() > 0); // a mnemonic clicks its button a moment later
+    platform::ui::setModalObserver({});
+    if (acao == u"btnUltimasCompras") {
+        QVERIFY(!listados.isEmpty());
+        QCOMPARE(listados, QSet<int>{codigo(esperado)});
+    } else {
+        QCOMPARE(mostrado, QString::number(codigo(esperado)));
+    }
 }
 
 QTEST_MAIN(TestCatalogue)
