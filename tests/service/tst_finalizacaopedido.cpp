@@ -8,6 +8,8 @@
 // cuts and an order distributed over the stores of the customer's network.
 
 #include "AtendimentoFixture.h"
+#include "Operator.h"
+#include "platform/ui/EditBox.h"
 #include "FakePaymentLink.h"
 #include "PedidosTestSupport.h"
 
@@ -68,6 +70,7 @@ private Q_SLOTS:
 
     void saleEndsTheCallWithTheOrderClosed();
     void callFromTheQueueEndsAsASale();
+    void orderTakenByKeyboardAlone();
     void cardOrderGetsItsLinkOnceClosed();
     void cardOrderCancelledAtTheEndHasItsLinkSettled();
     void stockCheck_data();
@@ -335,6 +338,68 @@ void TestFinalizacaoPedido::callFromTheQueueEndsAsASale()
     fila->setCurrentIndex(fila->model()->index(outra, 0));
     const int nome = fila->filter()->sourceColumnOf(QStringLiteral("NOME_FANTASIA"));
     QCOMPARE(fila->cellStyle(fila->model()->index(linha, nome)).textColor, QColor(Qt::blue));
+}
+
+// The operator picks the customer in the queue and takes an item by the
+// keyboard alone: Enter starts the call, Esc leaves the catalogue for its
+// search box, the description typed leaves one product and Enter asks for
+// it, the item dialog opens on the quantity, Ctrl+S writes the item.
+void TestFinalizacaoPedido::orderTakenByKeyboardAlone()
+{
+    namespace op = testsupport::op;
+    f.db->exec(QStringLiteral("INSERT INTO zenta_crm.agenda_callcenter (id_agenda_callcenter, codigo_empresa, codigo_cliente,"
+                              " id_agente_vendas, id_tipo_ocorrencia, data_agenda, nome_contato, telefone)"
+                              " VALUES (990001, 1, 10054, 3, 3, '2026-12-16 11:00', 'JOSE', '(19)3772-0000')"));
+    testsupport::abreFila(f);
+    auto *fila = f.workbench->findChild<platform::ui::GridView *>(QStringLiteral("cxGrid2DBBandedTableView1"));
+    op::activate(f.workbench);
+    QVERIFY(op::clickCell(fila, QStringLiteral("CODIGO_CLIENTE"), 10054, QStringLiteral("NOME_FANTASIA")));
+
+    // one of the customer's last purchases, which the catalogue opens with
+    const QString produto = f.scalar(QStringLiteral("SELECT descricao FROM zenta_ven.produto WHERE sequencial_produto = 231")).toString();
+    const QString codigo = f.scalar(QStringLiteral("SELECT codigo_produto FROM zenta_ven.produto WHERE sequencial_produto = 231")).toString();
+    QStringList focos; // where the focus stood as each window opened
+    double chave = 0;
+    double atendido = 0;
+    QString item;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        op::activate(janela);
+        focos << QStringLiteral("%1:%2").arg(janela->objectName(), op::focused() ? op::focused()->objectName() : QString());
+        if (auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(janela)) {
+            op::type(QStringLiteral("4"));
+            op::keys(QKeySequence(QStringLiteral("Ctrl+S")));
+            if (dialogo->isVisible())
+                dialogo->close();
+            return;
+        }
+        f.janela = qobject_cast<TF_TelemarketingAtendimento *>(janela);
+        if (!f.janela) {
+            janela->close();
+            return;
+        }
+        atendido = f.janela->codigoCliente();
+        op::key(Qt::Key_Escape);
+        op::type(produto.toLower());
+        op::key(Qt::Key_Return);
+        chave = chavePedido();
+        item = f.scalar(QStringLiteral("SELECT string_agg(p.codigo_produto || ' ' || i.quantidade, ',') FROM zenta_ven.item_pedido i"
+                                       " JOIN zenta_ven.produto p ON p.sequencial_produto = i.sequencial_produto"
+                                       " WHERE i.sequencial_pedido = %1").arg(chave, 0, 'f', 0))
+                   .toString();
+        // the call ends as a sale, which is not the keyboard's part here
+        finaliza(QStringLiteral("Venda Realizada"), QDateTime(QDate(2026, 12, 23), QTime(14, 30)));
+        if (f.janela && f.janela->isVisible()) {
+            f.janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+            f.janela->close();
+        }
+    });
+    op::key(Qt::Key_Return);
+    platform::ui::setModalObserver({});
+    QCOMPARE(atendido, 10054.0);
+    QCOMPARE(focos, (QStringList{QStringLiteral("F_TelemarketingAtendimento:cxGrid1DBBandedTableView1"),
+                                 QStringLiteral("F_TelemarketingPedidoItem:edtQuantidade")}));
+    QCOMPARE(item, codigo + QStringLiteral(" 4.000"));
+    QCOMPARE(f.mensagens.join(u'\n'), QString());
 }
 
 void TestFinalizacaoPedido::cardOrderGetsItsLinkOnceClosed()

@@ -525,8 +525,8 @@ void TestOrderItems::itemGridActsOnTheRowClicked()
         }
         op::activate(dialogo);
         mostrado = dialogo->findChild<QLineEdit *>(QStringLiteral("edtCodigoProduto"))->text();
-        op::click(dialogo->findChild<QWidget *>(QStringLiteral("edtQuantidade")));
-        op::keys(QKeySequence::SelectAll);
+        // the dialog opens on the quantity, its text selected
+        QCOMPARE(op::focused(), dialogo->findChild<QWidget *>(QStringLiteral("edtQuantidade")));
         op::type(QStringLiteral("7"));
         op::click(dialogo->B_Grava());
         if (dialogo->isVisible())

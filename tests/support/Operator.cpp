@@ -149,7 +149,10 @@ void activate(QWidget *window)
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         top->raise(); // the offscreen platform stacks nothing, and says so
     top->activateWindow();
-    if (!QTest::qWaitForWindowActive(top))
+    // Not QTest::qWaitForWindowActive: a window whose transient parent is
+    // active counts as active there, while the keyboard is still with the
+    // parent. The window has the keyboard once it is the focus window.
+    if (!QTest::qWaitFor([top] { return QGuiApplication::focusWindow() == top->windowHandle(); }))
         QTest::qFail(qPrintable(QStringLiteral("%1 did not become the active window").arg(top->objectName())), __FILE__,
                      __LINE__);
 }
