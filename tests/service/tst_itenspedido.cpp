@@ -267,17 +267,25 @@ void TestOrderItems::removingTheLastItemUnlocksTheHeader()
     QCOMPARE(temp->recordCount(), 2);
     QVERIFY(itens->b_exclui()->isEnabled());
 
+    // the operator clicks the item's row and "Excluir Registro"
+    namespace op = testsupport::op;
+    op::activate(f.janela);
+    op::clickTab(f.componente<platform::ui::PageControl>("PageControl1"), QStringLiteral("Resumo do Pedido"));
+    op::clickTab(f.componente<platform::ui::PageControl>("pageControlDetalhePedido"), QStringLiteral("&Produtos"));
+    const auto exclui = [&](int produto) {
+        QVERIFY(op::clickCell(itens->grade(), QStringLiteral("SEQUENCIAL_PRODUTO"), produto, QStringLiteral("DESCRICAO")));
+        op::click(itens->b_exclui());
+    };
+
     // "No" keeps the item
     f.resposta = QMessageBox::No;
-    QVERIFY(temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), kAlcatra));
-    itens->b_excluiClick();
+    exclui(kAlcatra);
     QCOMPARE(f.mensagens.last(), QStringLiteral("Deseja excluir o registro?"));
     QCOMPARE(temp->recordCount(), 2);
 
     f.resposta = QMessageBox::Yes;
-    for (int produto : {kAlcatra, kFrango}) {
-        QVERIFY(temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto));
-        itens->b_excluiClick();
+    for (int produto : {kFrango, kAlcatra}) {
+        exclui(produto);
         QCOMPARE(item(produto, "quantidade"), QString());
         catalogo()->setFiltered(false);
         QVERIFY(catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto));
