@@ -99,6 +99,7 @@ private Q_SLOTS:
         ds.setFilter(filter);
         ds.setFiltered(true);
         QCOMPARE(names(ds), expected);
+        QCOMPARE(ds.unfilteredRecordCount(), 6); // the rows it hides are still held
         ds.setFiltered(false);
         QCOMPARE(ds.recordCount(), 6);
     }

@@ -438,6 +438,7 @@ FieldSettings &DataSet::fieldSettings(const QString &name)
 }
 
 int DataSet::recordCount() const { return int(d->view.size()); }
+int DataSet::unfilteredRecordCount() const { return int(d->order.size()); }
 bool DataSet::eof() const { return d->atEof; }
 bool DataSet::bof() const { return d->atBof; }
 int DataSet::recNo() const { return d->cur + 1; }

@@ -93,6 +93,8 @@ public:
     // ---- cursor over the visible (filtered) rows
     int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
+    // The rows held, those the filter hides included.
+    int unfilteredRecordCount() const;
     bool eof() const;
     bool bof() const;
     int recNo() const;           // 1-based; 0 when there is no current row
