@@ -293,14 +293,15 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
             // CDS_TelemarketingAfterOpen
             d->typeColumn = ds.findField(QStringLiteral("TIPO")) ? ds.findField(QStringLiteral("TIPO"))->index() : -1;
             d->statusColumn = ds.findField(QStringLiteral("STATUS")) ? ds.findField(QStringLiteral("STATUS"))->index() : -1;
-            d->B_Iniciar->setEnabled(false); // AtualizaClientes enables the row's actions
+            // Every load of the queue comes through here, whoever reloads it
+            // (the workbench, or the service window when a call or an
+            // altered order ends): the row's actions follow its rows.
+            enableRowActions();
         },
     });
     d->CDS_Telemarketing()->BeforeOpen = [this](DataSet &) {
-        // CDS_TelemarketingBeforeOpen
-        d->B_Iniciar->setEnabled(false);
-        if (d->IniciarAtendimento1)
-            d->IniciarAtendimento1->setEnabled(false);
+        // CDS_TelemarketingBeforeOpen: nothing to act on while it loads
+        enableRowActions();
     };
     d->modelTelemarketing = new DataSetModel(d->telemarketing.source, this);
 
@@ -599,8 +600,7 @@ void TF_Telemarketing::prepareShow()
     d->ui.pnlPequisa->setVisible(false);
     CarregaParametroCallcenter();
 
-    d->B_Perfil->setEnabled(false);
-    d->B_Iniciar->setEnabled(false);
+    enableRowActions();
 
     // Maximised; a screen too small for the strip and the dashboard gets the
     // window at its smallest size instead of squeezing them.
@@ -790,7 +790,6 @@ void TF_Telemarketing::AtualizaClientes()
         throw;
     }
 
-    enableRowActions();
     applyCustomerScope();
     if (d->ui.ckbMeusClientes->isChecked())
         d->queueGrid()->filter()->clear();
@@ -803,8 +802,9 @@ void TF_Telemarketing::AtualizaClientes()
 
 void TF_Telemarketing::enableRowActions()
 {
+    // The queue's rows, whichever day or codes the filter shows.
     ClientDataSet *cds = d->CDS_Telemarketing();
-    const bool temLinhas = cds->active() && !cds->isEmpty();
+    const bool temLinhas = cds->active() && cds->unfilteredRecordCount() > 0;
     d->B_Iniciar->setEnabled(hasServiceWindow() && temLinhas);
     d->IniciarAtendimento1->setEnabled(d->B_Iniciar->isEnabled());
     d->B_Perfil->setEnabled(kProfileWindowBuilt && temLinhas);

@@ -111,6 +111,10 @@ private:
     void FiltraClientes(const QDate &dia);
     void AjustaColunaNomeCliente(int indice);
     void applyCustomerScope();
+    // The actions on a queue row (start a call, its menu item, register an
+    // occurrence, schedule, purchase days, profile): on while the queue
+    // holds rows, off while it is empty, closed or loading. The queue's
+    // before-open and after-open run it, so every reload sets them.
     void enableRowActions();
 
     // ---- actions on the queue row
