@@ -3,6 +3,7 @@
 #include "platform/Decimal.h"
 #include "platform/LocaleFormats.h"
 #include "platform/Variants.h"
+#include "platform/data/DisplayFormat.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QClipboard>
@@ -240,6 +241,28 @@ DBNumEdit::DBNumEdit(QWidget *parent) : TNumEdit(parent)
     refresh();
 }
 
+void DBNumEdit::setDisplayFormat(const QString &mask)
+{
+    m_displayFormat = mask;
+    refresh();
+}
+
+QString DBNumEdit::displayText(double value) const
+{
+    return m_displayFormat.isEmpty() ? TNumEdit::displayText(value)
+                                     : platform::data::DisplayFormat::formatFloat(m_displayFormat, value);
+}
+
+QString DBNumEdit::editText(double value) const
+{
+    if (m_displayFormat.isEmpty() || !std::isfinite(value))
+        return TNumEdit::editText(value);
+    // the value as the field keeps it, in plain decimals with the locale's
+    // separator
+    QString text = platform::Decimal::fromDouble(rounded(value)).toString();
+    return text.replace(u'.', decimalSeparator());
+}
+
 double DBNumEdit::rounded(double value) const
 {
     return std::isfinite(value) ? platform::Decimal::fromDouble(value).rounded(Decimals()).toDouble() : value;
@@ -294,9 +317,9 @@ void DBNumEdit::focusInEvent(QFocusEvent *event)
 {
     m_refreshing = true; // showing the bare number is no change of the value
     TNumEdit::focusInEvent(event);
-    if (m_link.value().isNull())
-        clear();
     m_refreshing = false;
+    refresh(); // from the field: the text out of focus may have rounded it away
+    selectAll();
 }
 
 void DBNumEdit::focusOutEvent(QFocusEvent *event)

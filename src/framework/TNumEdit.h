@@ -38,8 +38,8 @@ public:
     void setMaxValue(double value) { m_maxValue = value; }
 
     // The text shown while not focused, and while focused.
-    QString displayText(double value) const;
-    QString editText(double value) const;
+    virtual QString displayText(double value) const;
+    virtual QString editText(double value) const;
 
     static QChar decimalSeparator();
 
@@ -72,10 +72,17 @@ private:
 // field as it is typed, rounded to `Decimals` places half away from zero,
 // putting the dataset into edit state first (a dataset that cannot be
 // edited refuses the key with a beep). Emptying the box writes a null.
+//
+// A `DisplayFormat` (a number mask such as ",0.000" or "0") says how the
+// value is shown out of focus instead, and nothing more: the box still
+// takes `Decimals` places, and while focused shows the bare value with the
+// places it has, so what the format rounds away is neither refused nor
+// hidden from the operator typing.
 class DBNumEdit : public TNumEdit
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString DisplayFormat READ displayFormat WRITE setDisplayFormat)
 public:
     explicit DBNumEdit(QWidget *parent = nullptr);
 
@@ -83,6 +90,12 @@ public:
     QString dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &name) { m_link.setFieldName(name); }
     platform::ui::FieldDataLink &dataLink() { return m_link; }
+
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &mask);
+
+    QString displayText(double value) const override;
+    QString editText(double value) const override;
 
     // A value as the field gets it: rounded to Decimals places.
     double rounded(double value) const;
@@ -97,6 +110,7 @@ private:
     void changed();
 
     platform::ui::FieldDataLink m_link;
+    QString m_displayFormat;
     bool m_refreshing = false;
     bool m_writing = false;
 };

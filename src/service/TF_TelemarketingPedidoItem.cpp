@@ -328,7 +328,10 @@ void TF_TelemarketingPedidoItem::FormShow(QObject *Sender)
 
 void TF_TelemarketingPedidoItem::aplicaFormatoQuantidade()
 {
-    d->ui.edtQuantidade->setDecimals(d->unidadeSelecionada() == kUnidade ? 0 : 3);
+    // how the quantity is shown, not what it takes: a fraction typed for a
+    // unit item stays as typed, for the database's item routine to refuse
+    d->ui.edtQuantidade->setDisplayFormat(d->unidadeSelecionada() == kUnidade ? QStringLiteral("0")
+                                                                               : QStringLiteral(",0.000"));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The numeric edit box: what typing does, what it shows in and out of
 // focus, and the range check on leaving.
 
+#include "Operator.h"
+
 #include "connection/U_ZENTA7.h"
 #include "framework/TNumEdit.h"
 #include "platform/data/ClientDataSet.h"
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void boundBoxWritesTheFieldRounded_data();
     void boundBoxWritesTheFieldRounded();
     void boundBoxShowsTheFieldAndANullAsEmpty();
+    void displayFormatOnlyShowsTheValue_data();
+    void displayFormatOnlyShowsTheValue();
     void boundBoxOnAReadOnlyDataSetRefusesTyping();
 
 private:
@@ -317,6 +321,48 @@ void TestNumEdit::boundBoxShowsTheFieldAndANullAsEmpty()
     QCOMPARE(quantidade->text(), QStringLiteral("1.234,568"));
     QCOMPARE(preco->rounded(-2.00005), -2.0001);
     QCOMPARE(m_beeps, 0);
+}
+
+void TestNumEdit::displayFormatOnlyShowsTheValue_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("whileTyping");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("outOfFocus");
+    QTest::addColumn<QString>("inFocus"); // back in the box
+    QTest::newRow("units: a fraction is taken, shown rounded") << "0" << "1,5" << "1,5" << 1.5 << "2" << "1,5";
+    QTest::newRow("units: whole") << "0" << "12" << "12" << 12.0 << "12" << "12";
+    QTest::newRow("kilos") << ",0.000" << "1234,5" << "1234,5" << 1234.5 << "1.234,500" << "1234,5";
+    QTest::newRow("still three places at most") << "0" << "0,1234" << "0,123" << 0.123 << "0" << "0,123";
+    QTest::newRow("no format: the places of Decimals") << "" << "1,5" << "1,5" << 1.5 << "1,500" << "1,500";
+}
+
+void TestNumEdit::displayFormatOnlyShowsTheValue()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, whileTyping);
+    QFETCH(double, value);
+    QFETCH(QString, outOfFocus);
+    QFETCH(QString, inFocus);
+    namespace op = testsupport::op;
+    ItemRow row;
+    DBNumEdit *box = boundBox(row, QStringLiteral("QUANTIDADE"), 3);
+    box->setShowSeparator(false); // the format alone decides
+    box->setDisplayFormat(format);
+    op::activate(m_window.get());
+    op::click(box);
+    QCOMPARE(op::focused(), box);
+    op::type(typed);
+    QCOMPARE(box->text(), whileTyping);
+    QCOMPARE(row.items.fieldValue(QStringLiteral("QUANTIDADE")).toDouble(), value);
+    op::click(m_next);
+    QCOMPARE(box->text(), outOfFocus);
+    op::click(box);
+    QCOMPARE(box->text(), inFocus);
+    QCOMPARE(box->selectedText(), inFocus);
+    QCOMPARE(m_beeps, typed == whileTyping ? 0 : 1);
 }
 
 void TestNumEdit::boundBoxOnAReadOnlyDataSetRefusesTyping()

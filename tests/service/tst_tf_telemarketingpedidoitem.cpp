@@ -3,6 +3,7 @@
 // of the call, and the dialog edits the catalogue's current row through its
 // real widgets, as the service window shows it.
 
+#include "Operator.h"
 #include "TestDatabase.h"
 
 #include "connection/U_ZENTA7.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void quantityDecidesTheUnitPrice();
     void weightEstimateAndQuantityFollowTheUnit_data();
     void weightEstimateAndQuantityFollowTheUnit();
+    void quantityIsTakenAsTyped_data();
+    void quantityIsTakenAsTyped();
     void unitOfAnOrderItemBeingAltered();
     void itemTotal_data();
     void itemTotal();
@@ -340,6 +343,56 @@ void TestPedidoItem::weightEstimateAndQuantityFollowTheUnit()
     QCOMPARE(c<QLabel>("lblPesoMedioDescricao")->isVisible(), !peso.isEmpty());
     if (!peso.isEmpty())
         QCOMPARE(estimativa->text(), peso);
+}
+
+void TestPedidoItem::quantityIsTakenAsTyped_data()
+{
+    QTest::addColumn<int>("unidade"); // option clicked: 0 "Unidade", 1 "Quilos"
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("quantidade");
+    QTest::addColumn<QString>("mostrada"); // once the quantity is left
+    QTest::addColumn<QString>("peso");     // empty: hidden
+    // a fraction of a unit goes on as typed: the order's item routine refuses it with its own message
+    QTest::newRow("a fraction of a unit") << 0 << "1,5" << 1.5 << "2" << "1,971";
+    QTest::newRow("whole units") << 0 << "3" << 3.0 << "3" << "3,942";
+    QTest::newRow("kilos") << 1 << "1,5" << 1.5 << "1,500" << "";
+}
+
+void TestPedidoItem::quantityIsTakenAsTyped()
+{
+    QFETCH(int, unidade);
+    QFETCH(QString, digitado);
+    QFETCH(double, quantidade);
+    QFETCH(QString, mostrada);
+    QFETCH(QString, peso);
+    namespace op = testsupport::op;
+    abre(kPicanha); // 1.314 kg a piece
+    op::click(c<platform::ui::DBRadioGroup>("rgTipoDeMedida")->button(unidade));
+    auto *edit = c<DBNumEdit>("edtQuantidade");
+    op::click(edit);
+    QCOMPARE(op::focused(), edit);
+    op::type(digitado);
+    QCOMPARE(edit->text(), digitado);
+    QCOMPARE(campo("QUANTIDADE"), quantidade);
+
+    op::key(Qt::Key_Return);
+    QCOMPARE(op::focused(), c<DBNumEdit>("edtValorUnitario"));
+    QCOMPARE(edit->text(), mostrada);
+    QCOMPARE(campo("QUANTIDADE"), quantidade);
+    const double preco = campo("VALOR_UNITARIO");
+    QVERIFY(preco > 0);
+    QCOMPARE(c<QLabel>("lblPesoMedio")->isVisible(), !peso.isEmpty());
+    if (!peso.isEmpty())
+        QCOMPARE(c<QLabel>("lblPesoMedio")->text(), peso);
+    const platform::Decimal total = platform::Decimal::fromDouble(quantidade) * platform::Decimal::fromDouble(preco)
+        * (unidade == 0 ? platform::Decimal::fromDouble(1.314) : platform::Decimal::fromInteger(1));
+    QCOMPARE(platform::Decimal::fromDouble(campo("VALOR_TOTAL")).toString(), total.toString());
+
+    op::click(m_dialogo->B_Grava());
+    QVERIFY(!m_dialogo->isVisible());
+    QVERIFY(m_dialogo->gravar);
+    QCOMPARE(m_mensagens, QStringList());
+    QCOMPARE(campo("QUANTIDADE"), quantidade);
 }
 
 void TestPedidoItem::unitOfAnOrderItemBeingAltered()
