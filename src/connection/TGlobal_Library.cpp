@@ -1,6 +1,8 @@
 #include "connection/TGlobal_Library.h"
 
 #include "connection/RolePassword.h"
+#include "connection/U_ZENTA7.h"
+#include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 
@@ -53,6 +55,8 @@ TGlobal_Library::TGlobal_Library(QObject *parent)
     g_instance = this;
     // Queries built at run time use the shared connection unless told otherwise.
     platform::data::Query::setDefaultConnection(m_connection);
+    // The server's day, for the controls that need it, while connected.
+    platform::Clock::setServerSource([this] { return m_connection->isOpen() ? RetornaDataServidor() : QDateTime(); });
 }
 
 TGlobal_Library::~TGlobal_Library()
@@ -60,8 +64,10 @@ TGlobal_Library::~TGlobal_Library()
     if (platform::data::Query::defaultConnection() == m_connection)
         platform::data::Query::setDefaultConnection(nullptr);
     m_connection->close();
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        platform::Clock::setServerSource({});
+    }
 }
 
 TGlobal_Library *TGlobal_Library::instance()

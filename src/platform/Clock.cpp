@@ -4,6 +4,7 @@ namespace platform {
 
 namespace {
 QDateTime g_pinned;
+std::function<QDateTime()> g_serverSource;
 }
 
 QDateTime Clock::now()
@@ -24,6 +25,21 @@ void Clock::unpin()
 bool Clock::isPinned()
 {
     return g_pinned.isValid();
+}
+
+QDateTime Clock::serverNow()
+{
+    if (g_serverSource) {
+        const QDateTime server = g_serverSource();
+        if (server.isValid())
+            return server;
+    }
+    return now();
+}
+
+void Clock::setServerSource(std::function<QDateTime()> source)
+{
+    g_serverSource = std::move(source);
 }
 
 } // namespace platform
