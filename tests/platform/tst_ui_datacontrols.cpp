@@ -2,7 +2,11 @@
 // follow the cursor and the row state, and write what the operator types or
 // picks back into the field, putting the dataset into edit state.
 
+#include "Operator.h"
+#include "TestCalendar.h"
+
 #include "connection/U_ZENTA7.h"
+#include "platform/Clock.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/DataControls.h"
@@ -10,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -125,8 +130,8 @@ QString shown(const Form &f)
         .join(u'|');
 }
 
-// A registration row: a document, a postal code, a picture; and a window
-// for whichever control a case puts there.
+// A registration row: a document, a postal code, a picture, a schedule's
+// date-time; and a window for whichever control a case puts there.
 struct Cadastro
 {
     ClientDataSet ds;
@@ -138,7 +143,8 @@ struct Cadastro
         ds.createDataSet({{QStringLiteral("TEXTO"), FieldType::String, 60},
                           {QStringLiteral("CURTO"), FieldType::String, 8},
                           {QStringLiteral("SITUACAO"), FieldType::String, 10},
-                          {QStringLiteral("FOTO"), FieldType::Blob}});
+                          {QStringLiteral("FOTO"), FieldType::Blob},
+                          {QStringLiteral("AGENDA"), FieldType::DateTime}});
         ds.append();
         ds.fieldByName(QStringLiteral("SITUACAO")).setValue(QStringLiteral("P"));
         ds.post();
@@ -188,6 +194,8 @@ private Q_SLOTS:
     void checkBoxWritesItsValues();
     void lookupComboWritesTheKey();
     void dateAndTimeEditors();
+    void timeEditorOverADateTime_data();
+    void timeEditorOverADateTime();
     void checkBoxSetWithoutItsClickLogic();
     void enablingRoutineTreatsEachKind();
 
@@ -219,6 +227,8 @@ void TestDataControls::cleanup()
 {
     setBeepHandler({});
     setMessageHandler({});
+    platform::Clock::setServerSource({});
+    platform::Clock::unpin();
 }
 
 void TestDataControls::controlsFollowTheCursor()
@@ -425,6 +435,73 @@ void TestDataControls::dateAndTimeEditors()
     f.clientes.post();
     f.clientes.next();
     QCOMPARE(f.horario->text(), QStringLiteral("00:00"));
+    QCOMPARE(m_beeps, 0);
+}
+
+void TestDataControls::timeEditorOverADateTime_data()
+{
+    QTest::addColumn<QDateTime>("inicio");     // invalid: null
+    QTest::addColumn<bool>("servidor");        // the server's clock answers
+    QTest::addColumn<QStringList>("digitado"); // each typed after a Tab into the time editor; "" clears it
+    QTest::addColumn<QDateTime>("gravado");
+    const QDateTime sexta(testsupport::testDay().addDays(2), QTime(9, 30));
+    const QDate hoje = testsupport::testDay();
+    const QDate ontem = hoje.addDays(-1); // the workstation's day, behind the server's
+    QTest::newRow("empty: the server's today")
+        << QDateTime() << true << QStringList{"1430"} << QDateTime(hoje, QTime(14, 30));
+    QTest::newRow("empty, no server: the workstation's today")
+        << QDateTime() << false << QStringList{"1430"} << QDateTime(ontem, QTime(14, 30));
+    QTest::newRow("a date: its own day") << sexta << true << QStringList{"1545"} << QDateTime(sexta.date(), QTime(15, 45));
+    QTest::newRow("00:00 is a time") << sexta << true << QStringList{"0000"} << QDateTime(sexta.date(), QTime(0, 0));
+    QTest::newRow("after 00:00 the day stays")
+        << sexta << true << QStringList{"0000", "0815"} << QDateTime(sexta.date(), QTime(8, 15));
+    QTest::newRow("00:00 into an empty box") << QDateTime() << true << QStringList{"0000"} << QDateTime(hoje, QTime(0, 0));
+    QTest::newRow("hours alone") << sexta << true << QStringList{"7"} << QDateTime(sexta.date(), QTime(7, 30));
+    QTest::newRow("cleared: the date too") << sexta << true << QStringList{""} << QDateTime();
+    QTest::newRow("cleared, then a time: the server's today")
+        << sexta << true << QStringList{"", "1100"} << QDateTime(hoje, QTime(11, 0));
+}
+
+void TestDataControls::timeEditorOverADateTime()
+{
+    QFETCH(QDateTime, inicio);
+    QFETCH(bool, servidor);
+    QFETCH(QStringList, digitado);
+    QFETCH(QDateTime, gravado);
+    namespace op = testsupport::op;
+    platform::Clock::pin(testsupport::testMoment().addDays(-1));
+    if (servidor)
+        platform::Clock::setServerSource([] { return testsupport::testMoment(); });
+    else // a source that cannot ask (no connection)
+        platform::Clock::setServerSource([] { return QDateTime(); });
+    Cadastro c;
+    c.ds.edit();
+    c.ds.fieldByName(QStringLiteral("AGENDA")).setValue(inicio.isValid() ? QVariant(inicio) : QVariant());
+    c.ds.post();
+    c.ds.mergeChangeLog();
+    auto *dia = c.add<DBDateEdit>("AGENDA");
+    auto *antes = new QLineEdit(&c.window); // where the operator comes from
+    c.window.layout()->addWidget(antes);
+    auto *hora = c.add<DBTimeEdit>("AGENDA");
+    op::activate(&c.window);
+    for (const QString &texto : digitado) {
+        op::click(antes);
+        op::key(Qt::Key_Tab);
+        QCOMPARE(op::focused(), hora);
+        if (texto.isEmpty()) {
+            op::keys(QKeySequence::SelectAll);
+            op::key(Qt::Key_Delete);
+        } else {
+            op::type(texto);
+        }
+    }
+    op::click(antes);
+    QCOMPARE(c.value("AGENDA").isNull(), !gravado.isValid());
+    if (gravado.isValid())
+        QCOMPARE(c.value("AGENDA").toDateTime(), gravado);
+    // both editors show the value
+    QCOMPARE(dia->text().trimmed(), gravado.isValid() ? gravado.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    QCOMPARE(hora->text().trimmed(), gravado.isValid() ? gravado.toString(QStringLiteral("HH:mm")) : QString());
     QCOMPARE(m_beeps, 0);
 }
 

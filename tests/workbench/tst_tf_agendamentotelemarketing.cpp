@@ -3,6 +3,7 @@
 // weekdays and the list of future schedules, each opened from its button
 // on the queue row.
 
+#include "Operator.h"
 #include "WorkbenchFixture.h"
 
 #include "platform/data/ClientDataSet.h"
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void cleanup();
 
     void newScheduleWaitsForAFutureTimeAndTheType();
+    void typedTimeStandsOnTheScheduleDay_data();
+    void typedTimeStandsOnTheScheduleDay();
     void pendingScheduleIsChanged_data();
     void pendingScheduleIsChanged();
     void customerServedTodayGetsANewSchedule();
@@ -148,6 +151,74 @@ void TestScheduling::newScheduleWaitsForAFutureTimeAndTheType()
     f->janela->CDS_Telemarketing()->setFiltered(false);
     QCOMPARE(f->janela->CDS_Telemarketing()->lookup(QStringLiteral("CODIGO_CLIENTE"), 5, QStringLiteral("TIPO")).toString(),
              QStringLiteral("A"));
+}
+
+void TestScheduling::typedTimeStandsOnTheScheduleDay_data()
+{
+    QTest::addColumn<bool>("limpa");          // the date-time emptied first
+    QTest::addColumn<QStringList>("horas");   // each typed into the time editor, reached from the date editor
+    QTest::addColumn<QString>("mostrado");    // what the two editors show
+    QTest::addColumn<QString>("recusa");
+    QTest::addColumn<QString>("gravado");
+    // the type proposes Saturday 19 at 09:00; the workstation's clock is a day behind the server's
+    QTest::newRow("emptied, then a time: the server's today")
+        << true << QStringList{"1430"} << "16/12/2026 14:30" << "" << "2026-12-16 14:30";
+    QTest::newRow("a time on the day shown") << false << QStringList{"1545"} << "19/12/2026 15:45" << ""
+                                             << "2026-12-19 15:45";
+    QTest::newRow("00:00 is a time of that day") << false << QStringList{"0000"} << "19/12/2026 00:00"
+                                                 << "É necessário informar o Horário do Agendamento!" << "";
+    QTest::newRow("after 00:00 the next time stays on that day")
+        << false << QStringList{"0000", "0830"} << "19/12/2026 08:30" << "" << "2026-12-19 08:30";
+}
+
+void TestScheduling::typedTimeStandsOnTheScheduleDay()
+{
+    QFETCH(bool, limpa);
+    QFETCH(QStringList, horas);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, recusa);
+    QFETCH(QString, gravado);
+    namespace op = testsupport::op;
+    f->cliente(5, QStringLiteral("Mercado Central"));
+    f->abre();
+    mostraCaixa("ckbSemAgenda");
+    f->focaCliente(5);
+    QString visto;
+    f->modal = [&](QWidget *w) {
+        platform::Clock::pin(kAgora.addDays(-1));
+        auto *dia = f->componente<QDateEdit>(w, "cxDBDateEditDATA_AGENDA");
+        auto *hora = f->componente<QTimeEdit>(w, "cxDBTimeEdit1");
+        op::click(f->componente<QLineEdit>(w, "DBEditID_TIPO_OCORRENCIA"));
+        op::keys(QKeySequence::SelectAll);
+        op::type(QStringLiteral("3"));
+        op::click(dia);
+        QCOMPARE(dia->text(), QStringLiteral("19/12/2026"));
+        if (limpa) {
+            op::keys(QKeySequence::SelectAll);
+            op::key(Qt::Key_Delete);
+            QCOMPARE(dia->text().trimmed() + hora->text().trimmed(), QString());
+        }
+        for (const QString &h : horas) {
+            op::click(dia);
+            op::key(Qt::Key_Return);
+            QCOMPARE(op::focused(), hora);
+            op::type(h);
+        }
+        op::click(f->componente<QComboBox>(w, "DBComboBoxCONTATO"));
+        visto = dia->text() + u' ' + hora->text();
+        op::click(f->componente<QAbstractButton>(w, "b_gravar"));
+        if (w->isVisible())
+            op::click(f->componente<QAbstractButton>(w, "b_cancelar"));
+    };
+    clica("B_NovoAgendamento");
+
+    QVERIFY(f->deixadasAbertas.isEmpty());
+    QCOMPARE(visto, mostrado);
+    QCOMPARE(f->mensagens, recusa.isEmpty() ? QStringList() : QStringList{recusa});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT to_char(data_agenda, 'YYYY-MM-DD HH24:MI')"
+                                      "  FROM zenta_crm.agenda_callcenter WHERE codigo_cliente = 5"))
+                 .toString(),
+             gravado);
 }
 
 void TestScheduling::pendingScheduleIsChanged_data()

@@ -513,12 +513,20 @@ void DBComboBox::showPopup()
 // ------------------------------------------------------------------ date edit
 
 namespace {
-// The earliest date the editors take stands for "no date".
+// The earliest date the editors take stands for "no date", and midnight for
+// "no time" while the field is null (the time editor shows an empty box
+// then; with a value, midnight is shown as such).
 const QDate kNoDate(1899, 12, 30);
-// Time editors show an empty box for "no time"; midnight itself is kept one
-// millisecond after the mark, which the minute display hides.
-const QTime kNoTime(0, 0, 0, 0);
-const QTime kMidnight(0, 0, 0, 1);
+const QTime kNoTime(0, 0);
+const QString kEmptyBox = QStringLiteral(" ");
+
+// Delete or Backspace with the whole text selected: the operator empties
+// the editor.
+bool clearsWholeText(const QLineEdit *edit, const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+        && edit->selectedText() == edit->text();
+}
 } // namespace
 
 DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent)
@@ -526,7 +534,7 @@ DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent)
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
     setMinimumDate(kNoDate);
-    setSpecialValueText(QStringLiteral(" "));
+    setSpecialValueText(kEmptyBox);
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBDateEdit::refresh);
     connect(this, &QDateEdit::dateChanged, this, &DBDateEdit::changed);
     refresh();
@@ -563,8 +571,7 @@ void DBDateEdit::changed(QDate date)
 
 void DBDateEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool all = lineEdit()->selectedText() == lineEdit()->text();
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && all && !isReadOnly()) {
+    if (clearsWholeText(lineEdit(), event) && !isReadOnly()) {
         if (!m_link.write(QVariant()))
             beep();
         refresh();
@@ -583,10 +590,16 @@ DBTimeEdit::DBTimeEdit(QWidget *parent) : QTimeEdit(parent)
 {
     setDisplayFormat(QStringLiteral("HH:mm"));
     setMinimumTime(kNoTime);
-    setSpecialValueText(QStringLiteral(" "));
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBTimeEdit::refresh);
     connect(this, &QTimeEdit::timeChanged, this, &DBTimeEdit::changed);
     refresh();
+}
+
+void DBTimeEdit::showEmpty(bool empty)
+{
+    // (setting the same text again would redraw the box under the caret)
+    if (specialValueText().isEmpty() == empty)
+        setSpecialValueText(empty ? kEmptyBox : QString());
 }
 
 void DBTimeEdit::refresh()
@@ -595,42 +608,71 @@ void DBTimeEdit::refresh()
         return;
     m_refreshing = true;
     const QVariant v = m_link.value();
-    QTime t = kNoTime;
-    if (!v.isNull()) {
+    QTime t;
+    if (!v.isNull())
         t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
-        if (!t.isValid())
-            t = kNoTime;
-        else if (t == kNoTime)
-            t = kMidnight;
-    }
-    setTime(t);
+    showEmpty(!t.isValid());
+    setTime(t.isValid() ? t : kNoTime);
     m_refreshing = false;
 }
 
 void DBTimeEdit::changed(QTime time)
 {
-    if (m_refreshing)
+    if (m_refreshing || !time.isValid())
         return;
-    QVariant value;
-    if (time != kNoTime && time.isValid()) {
-        const QTime whole(time.hour(), time.minute(), time.second());
-        value = whole;
+    // Every time typed is a time, midnight too: only the clear keys empty
+    // the field. A date-time keeps its day, the one a date editor over it
+    // shows; an empty one takes the server's today.
+    const QTime whole(time.hour(), time.minute(), time.second());
+    QVariant value = whole;
+    const Field *f = m_link.field();
+    const bool dated = f && f->dataType() == FieldType::DateTime;
+    const bool read = !dated || runGuarded(window(), [&] {
         const QVariant old = m_link.value();
-        if (Field *f = m_link.field(); f && f->dataType() == FieldType::DateTime)
-            value = QDateTime(old.isNull() ? Clock::now().date() : old.toDateTime().date(), whole);
-    }
-    if (!m_link.write(value))
+        value = QDateTime(old.isNull() ? Clock::serverNow().date() : old.toDateTime().date(), whole);
+    });
+    if (read && !m_link.write(value))
         beep();
     refresh();
 }
 
+void DBTimeEdit::takeTypedMidnight()
+{
+    // An empty box typed to 00:00 leaves the editor's value where it was
+    // (midnight stands for the empty box): the time comes from the text.
+    if (specialValueText().isEmpty() && m_link.value().isNull()
+        && lineEdit()->text() == kNoTime.toString(displayFormat()))
+        changed(kNoTime);
+}
+
 void DBTimeEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (clearsWholeText(lineEdit(), event) && !isReadOnly()) {
+        if (!m_link.write(QVariant()))
+            beep();
+        refresh();
+        return;
+    }
     if (!isReadOnly() && (changesText(event) || stepsValue(event)) && !m_link.editing() && !m_link.edit()) {
         beep();
         return;
     }
+    if (!isReadOnly() && !specialValueText().isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        // Typing into the empty box starts from 00:00, at the hours.
+        showEmpty(false);
+        setSelectedSection(QDateTimeEdit::HourSection);
+    }
     QTimeEdit::keyPressEvent(event);
+    takeTypedMidnight();
+}
+
+void DBTimeEdit::focusOutEvent(QFocusEvent *event)
+{
+    QTimeEdit::focusOutEvent(event);
+    takeTypedMidnight();
+    // a time left unfinished in an empty box: empty again
+    if (m_link.value().isNull())
+        refresh();
 }
 
 // ------------------------------------------------------------------ memo

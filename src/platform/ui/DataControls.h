@@ -242,8 +242,12 @@ private:
     bool m_refreshing = false;
 };
 
-// A time editor bound to a time or date-time field ("HH:mm"; a date-time
-// field keeps its date).
+// A time editor bound to a time or date-time field ("HH:mm"). A null shows
+// an empty box, and typing into it starts at the hours; every time typed is
+// a time, 00:00 included, and only Delete or Backspace with the whole text
+// selected empties the field. Over a date-time the time keeps the value's
+// own day (what a date editor over the same field shows), or, for an empty
+// value, takes the server's today (Clock::serverNow).
 class DBTimeEdit : public QTimeEdit
 {
     Q_OBJECT
@@ -257,10 +261,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();
     void changed(QTime time);
+    void showEmpty(bool empty);
+    void takeTypedMidnight();
 
     FieldDataLink m_link;
     bool m_refreshing = false;
