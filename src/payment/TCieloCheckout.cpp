@@ -22,6 +22,19 @@ using platform::net::JsonValue;
 
 namespace {
 
+// The text on the customer's card statement. The service takes at most 13
+// characters: "Pedido" and the order's number while they fit, "Ped" and the
+// number when it is long, and the number's last 13 characters at most.
+QString softDescriptor(const QString &numero)
+{
+    constexpr int kLimite = 13;
+    const QString longo = QStringLiteral("Pedido") + numero;
+    if (longo.size() <= kLimite)
+        return longo;
+    const QString curto = QStringLiteral("Ped") + numero;
+    return curto.size() <= kLimite ? curto : numero.right(kLimite);
+}
+
 const QString kRetornoVazio = QStringLiteral("Retorno da API vazio. Por favor verifique.");
 const QString kFalhaToken = QStringLiteral("Falha ao gerar novo token.");
 const QString kIdLinkAusente = QStringLiteral("ID Link Checkout Cielo não localizado, Verifique.");
@@ -441,7 +454,7 @@ QString TCieloCheckout::CriarLinkPagamento(const QString &AIdPedido, QString &AJ
             .add(QStringLiteral("price"), JsonValue::string(QString::number(p.valorTotal)))
             .add(QStringLiteral("weight"), JsonValue::string(QString::number(p.peso)))
             .add(QStringLiteral("shipping"), JsonValue::object().add(QStringLiteral("type"), JsonValue::string(QStringLiteral("Free"))))
-            .add(QStringLiteral("SoftDescriptor"), JsonValue::string(QStringLiteral("Pedido") + p.numero));
+            .add(QStringLiteral("SoftDescriptor"), JsonValue::string(softDescriptor(p.numero)));
         return body;
     };
     op.processa = [](TVarnelCheckoutConn &conn, const Pedido &p, const QString &resposta) -> QString {

@@ -29,6 +29,16 @@ using platform::net::JsonValue;
 
 namespace {
 
+// The call log keeps the start of a long text (a real answer is a few
+// kilobytes), saying how much it left out.
+QString forTheLog(const QString &text)
+{
+    constexpr int kKept = 64 * 1024;
+    if (text.size() <= kKept)
+        return text;
+    return text.left(kKept) + QStringLiteral("… [%1 caracteres omitidos]").arg(text.size() - kKept);
+}
+
 int g_timeoutMs = 30000;
 QAtomicInt g_instances;
 
@@ -393,9 +403,9 @@ void TVarnelCheckoutConn::writeLog(const QString &AIdAPI, const QString &ARecurs
         TIntegracaoLog.fieldByName(QStringLiteral("RESOLVE_INTEGRACAO")).setValue(texts.resolve);
         TIntegracaoLog.post();
 
-        FDConnection().execute(sql::LogBodies, {Bind{QStringLiteral("json_envio"), mask(jsonEnvio)},
-                                                Bind{QStringLiteral("json_retorno"), resposta},
-                                                Bind{QStringLiteral("mensagem_retorno"), resposta},
+        FDConnection().execute(sql::LogBodies, {Bind{QStringLiteral("json_envio"), forTheLog(mask(jsonEnvio))},
+                                                Bind{QStringLiteral("json_retorno"), forTheLog(resposta)},
+                                                Bind{QStringLiteral("mensagem_retorno"), forTheLog(resposta)},
                                                 Bind{QStringLiteral("id_integracao_log"), idLog}});
 
         TIntegracaoRecurso.edit();

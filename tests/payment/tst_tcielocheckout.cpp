@@ -60,6 +60,10 @@ private Q_SLOTS:
     void serviceFailuresLeaveTheOrderUntouched();
     void paymentQuery_data();
     void paymentQuery();
+    void softDescriptorKeepsTheServiceLimit_data();
+    void softDescriptorKeepsTheServiceLimit();
+    void redirectedDeletionIsNotADeletion_data();
+    void redirectedDeletionIsNotADeletion();
     void voidPaths_data();
     void voidPaths();
     void failedWriteTakesTheNewLinkBack();
@@ -532,6 +536,67 @@ void tst_TCieloCheckout::voidPaths()
     QCOMPARE(m_fake->requests()[0].target, QStringLiteral("/api/public/v2/orders/") + caminho);
     QCOMPARE(scalar(pedidoSql(QStringLiteral("cartao_situacao"))).toString(), QStringLiteral("C"));
     QCOMPARE(historico(), antes + QStringLiteral(";C/5/%1/-/-").arg(valorHistorico));
+}
+
+// The text on the card statement takes at most 13 characters at the service.
+void tst_TCieloCheckout::softDescriptorKeepsTheServiceLimit_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("7 digits fit with Pedido") << "1234567" << "Pedido1234567";
+    QTest::newRow("8 digits") << "12345678" << "Ped12345678";
+    QTest::newRow("a store order's number") << "1234567-12" << "Ped1234567-12";
+    QTest::newRow("longer than the limit") << "12345678901234" << "2345678901234";
+}
+
+void tst_TCieloCheckout::softDescriptorKeepsTheServiceLimit()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, texto);
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.pedido SET numero_pedido = '%1' WHERE sequencial_pedido = %2").arg(numero).arg(m_pedido));
+    QString retorno;
+    QCOMPARE(TCieloCheckout().CriarLinkPagamento(id(), retorno), QStringLiteral("OK"));
+    const auto body = JsonValue::parse(m_fake->requests().last().body);
+    QVERIFY(body);
+    QCOMPARE(body->text(QStringLiteral("SoftDescriptor")), texto);
+    QVERIFY(texto.size() <= 13);
+}
+
+// The service answers the link's deletion with a redirect: to the link's
+// own address (where a GET would find the link, still payable) or to another
+// host. Neither is a deletion: the order keeps its link, no history row says
+// it went, and the token never reaches the other host.
+void tst_TCieloCheckout::redirectedDeletionIsNotADeletion_data()
+{
+    QTest::addColumn<bool>("outroServidor");
+    QTest::newRow("302 to the link itself") << false;
+    QTest::newRow("302 to another host") << true;
+}
+
+void tst_TCieloCheckout::redirectedDeletionIsNotADeletion()
+{
+    QFETCH(bool, outroServidor);
+    FakePaymentLinkService outro(QStringLiteral("id"), QStringLiteral("segredo"));
+    QVERIFY(outro.start());
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.pedido SET id_link = 'lnk', url_link = 'https://pague.example/lnk',"
+                              " cartao_situacao = 'P' WHERE sequencial_pedido = %1").arg(m_pedido));
+    m_db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET token = 'token-de-teste-valido', validade_token = zenta.clock_sysdate() + interval '1 hour'"));
+    ScriptedAnswer movido = ScriptedAnswer::answer(302).on("DELETE");
+    movido.location = ((outroServidor ? outro.baseUrl() : m_fake->baseUrl()) + QStringLiteral("/v1/products/lnk")).toUtf8();
+    m_fake->script(movido);
+    m_fake->script(ScriptedAnswer::answer(200, "{\"id\":\"lnk\"}").on("GET"));
+    outro.script(ScriptedAnswer::answer(200, "{\"id\":\"lnk\"}"));
+    const QString antes = historico();
+
+    QString retorno;
+    m_results << TCieloCheckout().ExcluirLinkPagamento(id(), retorno);
+    QVERIFY2(m_results.last() != u"OK", qPrintable(m_results.last()));
+    QCOMPARE(scalar(pedidoSql(QStringLiteral("id_link || '|' || url_link || '|' || cartao_situacao"))).toString(),
+             QStringLiteral("lnk|https://pague.example/lnk|P"));
+    QCOMPARE(historico(), antes);
+    QCOMPARE(outro.requests().size(), 0);
+    QCOMPARE(m_fake->requests().size(), 1);
+    QCOMPARE(m_fake->requests().last().method, QByteArray("DELETE"));
 }
 
 void tst_TCieloCheckout::failedWriteTakesTheNewLinkBack()

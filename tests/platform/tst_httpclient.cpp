@@ -17,6 +17,7 @@
 #include <QTimer>
 
 using fakes::FakePaymentLinkService;
+using fakes::RecordedRequest;
 using fakes::ScriptedAnswer;
 using platform::net::HttpAuthorization;
 using platform::net::HttpMethod;
@@ -144,27 +145,105 @@ private Q_SLOTS:
         }
     }
 
+    // One policy for every method: a redirect is followed only within the
+    // service asked (same scheme, host and port), 307/308 repeat the request
+    // with its method, body and authorisation, 301/302/303 are followed by a
+    // GET only; anything else fails, and a failure is never an answer of the
+    // service (a DELETE answered by a redirect has not deleted anything).
+    void redirects_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("otherHost");
+        QTest::addColumn<QString>("outcome"); // "followed" or the failure's start
+        QTest::newRow("GET 302 within the service") << QByteArray("GET") << 302 << false << "followed";
+        QTest::newRow("GET 301 within the service") << QByteArray("GET") << 301 << false << "followed";
+        QTest::newRow("DELETE 307 within the service") << QByteArray("DELETE") << 307 << false << "followed";
+        QTest::newRow("POST 308 within the service") << QByteArray("POST") << 308 << false << "followed";
+        QTest::newRow("DELETE 302: not deleted") << QByteArray("DELETE") << 302 << false
+                                                 << "O serviço respondeu 302 (redirecionamento) a um DELETE";
+        QTest::newRow("POST 303: not created") << QByteArray("POST") << 303 << false
+                                               << "O serviço respondeu 303 (redirecionamento) a um POST";
+        QTest::newRow("GET 302 to another host") << QByteArray("GET") << 302 << true
+                                                 << "Redirecionamento para outro servidor recusado";
+        QTest::newRow("DELETE 307 to another host") << QByteArray("DELETE") << 307 << true
+                                                    << "Redirecionamento para outro servidor recusado";
+    }
     void redirects()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(int, status);
+        QFETCH(bool, otherHost);
+        QFETCH(QString, outcome);
+        FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
+        FakePaymentLinkService other(QStringLiteral("id"), QStringLiteral("segredo"));
+        QVERIFY(fake.start());
+        QVERIFY(other.start());
+        FakePaymentLinkService &target = otherHost ? other : fake;
+        ScriptedAnswer moved = ScriptedAnswer::answer(status).on(verb, QStringLiteral("/antigo"));
+        moved.location = (target.baseUrl() + QStringLiteral("/novo")).toUtf8();
+        fake.script(moved);
+        target.script(ScriptedAnswer::answer(200, "{\"ok\":1}").on({}, QStringLiteral("/novo")));
+
+        const HttpMethod methods[] = {HttpMethod::Get, HttpMethod::Post, HttpMethod::Put, HttpMethod::Delete, HttpMethod::Patch};
+        HttpRequest request = requestTo(fake, QStringLiteral("/antigo"));
+        for (HttpMethod m : methods)
+            if (platform::net::methodVerb(m) == verb)
+                request.method = m;
+        request.authorization = HttpAuthorization::bearer(QStringLiteral("token-secreto"));
+        request.body = "{\"pedido\":7}";
+        const HttpResponse r = platform::net::send(request);
+        if (outcome == u"followed") {
+            QVERIFY2(r.answered, qPrintable(r.networkError));
+            QCOMPARE(r.statusCode, 200);
+            QCOMPARE(r.body, QByteArray("{\"ok\":1}"));
+            const RecordedRequest second = fake.requests().last();
+            QVERIFY(second.target.endsWith(QStringLiteral("/novo")));
+            const bool keeps = status == 307 || status == 308;
+            QCOMPARE(second.method, keeps ? verb : QByteArray("GET"));
+            QCOMPARE(second.header("authorization"), QByteArray("Bearer token-secreto"));
+            if (keeps)
+                QCOMPARE(second.body, request.body);
+        } else {
+            QVERIFY(!r.answered);
+            QCOMPARE(r.statusCode, 0);
+            QVERIFY2(r.networkError.startsWith(outcome), qPrintable(r.networkError));
+            QVERIFY(!r.networkError.contains(QStringLiteral("token-secreto")));
+            QCOMPARE(fake.requests().size(), 1);
+        }
+        // nothing ever reaches another host
+        QCOMPARE(other.requests().size(), 0);
+    }
+
+    void plainHttpRedirectOutsideTheLoopbackIsRefused()
     {
         FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
         QVERIFY(fake.start());
-        // Followed on the loopback ...
-        ScriptedAnswer moved = ScriptedAnswer::answer(302).on("GET", QStringLiteral("/antigo"));
-        moved.location = (fake.baseUrl() + QStringLiteral("/novo")).toUtf8();
-        fake.script(moved);
-        fake.script(ScriptedAnswer::answer(200, "{\"ok\":1}").on("GET", QStringLiteral("/novo")));
-        HttpResponse r = platform::net::send(requestTo(fake, QStringLiteral("/antigo")));
-        QVERIFY(r.answered);
-        QCOMPARE(r.statusCode, 200);
-        QCOMPARE(r.body, QByteArray("{\"ok\":1}"));
-
-        // ... never to plain HTTP outside it.
         ScriptedAnswer away = ScriptedAnswer::answer(302).on("GET", QStringLiteral("/fora"));
         away.location = "http://checkout.example.com/roubo";
         fake.script(away);
-        r = platform::net::send(requestTo(fake, QStringLiteral("/fora")));
+        const HttpResponse r = platform::net::send(requestTo(fake, QStringLiteral("/fora")));
         QVERIFY(!r.answered);
-        QVERIFY2(r.networkError.startsWith(QStringLiteral("Redirecionamento recusado.")), qPrintable(r.networkError));
+        QVERIFY2(r.networkError.startsWith(QStringLiteral("Redirecionamento para outro servidor recusado")),
+                 qPrintable(r.networkError));
+    }
+
+    // An answer above the limit is dropped with a failure, whether its size
+    // is declared or found on the way.
+    void oversizeAnswerIsDropped()
+    {
+        FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
+        QVERIFY(fake.start());
+        fake.script(ScriptedAnswer::answer(200, QByteArray(5 * 1024 * 1024, 'x')).on("GET", QStringLiteral("/grande")));
+        HttpResponse r = platform::net::send(requestTo(fake, QStringLiteral("/grande")));
+        QVERIFY(!r.answered);
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(r.networkError, QStringLiteral("Resposta do servidor maior que o limite de 4 MB; descartada."));
+        // just under the limit still comes
+        fake.script(ScriptedAnswer::answer(200, QByteArray(3 * 1024 * 1024, 'y')).on("GET", QStringLiteral("/grande")));
+        r = platform::net::send(requestTo(fake, QStringLiteral("/grande")));
+        QVERIFY(r.answered);
+        QCOMPARE(r.body.size(), 3 * 1024 * 1024);
     }
 
     void certificateNotTrustedIsRefused()

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -16,6 +17,10 @@
 namespace platform::net {
 
 namespace {
+
+// Far above any answer of the services we call (a few kilobytes of JSON).
+constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+constexpr int kMaxRedirects = 5;
 
 // Swallows what the operator does while a request waits, so that nothing
 // he clicks or types runs in the middle of it (or is replayed after it);
@@ -185,18 +190,25 @@ bool isAllowedUrl(const QUrl &url, QString *reason)
     return refuse(QStringLiteral("Protocolo não suportado: ") + scheme);
 }
 
-HttpResponse send(const HttpRequest &request)
+namespace {
+
+// One request and its answer, redirects not followed.
+struct Exchange
 {
     HttpResponse response;
-    QString reason;
-    if (!isAllowedUrl(request.url, &reason)) {
-        response.networkError = reason;
-        return response;
-    }
+    QUrl location; // a redirect's target, resolved against the request
+};
 
-    QNetworkRequest req(request.url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    req.setMaximumRedirectsAllowed(10);
+Exchange exchange(const HttpRequest &request, const QUrl &url, HttpMethod method, const QByteArray &bodyData,
+                  int timeoutMs)
+{
+    Exchange result;
+    HttpResponse &response = result.response;
+    QNetworkRequest req(url);
+    // Redirects are ours to judge (see send): never followed by the network
+    // layer, which would repeat a DELETE as a GET and carry the
+    // authorisation to whatever host the answer names.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // A connection of its own, closed after the answer: a request never goes
@@ -206,11 +218,11 @@ HttpResponse send(const HttpRequest &request)
     req.setSslConfiguration(QSslConfiguration::defaultConfiguration());
     if (!request.accept.isEmpty())
         req.setRawHeader("Accept", request.accept);
-    if (!request.body.isEmpty() && !request.contentType.isEmpty())
+    if (!bodyData.isEmpty() && !request.contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     // Always a body device (an empty one when there is no body), so that no
     // request can be sent twice; see OneShotBody.
-    req.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+    req.setHeader(QNetworkRequest::ContentLengthHeader, bodyData.size());
     req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     const QByteArray auth = authorizationHeader(request.authorization);
     if (!auth.isEmpty())
@@ -220,55 +232,115 @@ HttpResponse send(const HttpRequest &request)
     manager.setAutoDeleteReplies(false);
     // Credentials are only ever sent in the header above; a challenge is
     // not answered (nobody connects authenticationRequired).
-    auto *body = new OneShotBody(request.body, &manager);
-    QPointer<QNetworkReply> reply = manager.sendCustomRequest(req, methodVerb(request.method), body);
+    auto *body = new OneShotBody(bodyData, &manager);
+    QPointer<QNetworkReply> reply = manager.sendCustomRequest(req, methodVerb(method), body);
     std::unique_ptr<QNetworkReply> owner(reply.data());
 
-    QEventLoop loop;
-    QString refusedRedirect;
-    const bool fromHttps = request.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl &target) {
-        QString why;
-        const bool downgrade = fromHttps && target.scheme().compare(u"https", Qt::CaseInsensitive) != 0;
-        if (downgrade)
-            refusedRedirect = QStringLiteral("Redirecionamento de HTTPS para HTTP recusado.");
-        else if (!isAllowedUrl(target, &why))
-            refusedRedirect = QStringLiteral("Redirecionamento recusado. ") + why;
-        if (refusedRedirect.isEmpty())
-            Q_EMIT reply->redirectAllowed();
-        else
+    // What is read of an answer stays within the limit: an answer that says
+    // or turns out to be larger is dropped as it comes.
+    bool oversize = false;
+    const qint64 limit = kMaxAnswerBytes;
+    const auto checkSize = [&](qint64 received) {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (received > limit || (declared.isValid() && declared.toLongLong() > limit)) {
+            oversize = true;
             reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { checkSize(0); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) { checkSize(received); });
 
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, reply, [&] {
         response.timedOut = true;
         reply->abort();
     });
-
     if (!reply->isFinished()) {
         InputBlocker blocker;
-        timer.start(qMax(1, request.timeoutMs));
+        timer.start(qMax(1, timeoutMs));
         loop.exec();
         timer.stop();
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !response.timedOut && refusedRedirect.isEmpty()) {
+    if (oversize) {
+        response.networkError = QStringLiteral("Resposta do servidor maior que o limite de %1 MB; descartada.")
+                                    .arg(limit / (1024 * 1024));
+    } else if (response.timedOut) {
+        response.networkError = QStringLiteral("Tempo de espera esgotado (%1 s) sem resposta do servidor.")
+                                    .arg(timeoutMs / 1000.0, 0, 'g', 3);
+    } else if (status.isValid()) {
         response.answered = true;
         response.statusCode = status.toInt();
         response.body = reply->readAll();
-    } else if (response.timedOut) {
-        response.networkError = QStringLiteral("Tempo de espera esgotado (%1 s) sem resposta do servidor.")
-                                    .arg(request.timeoutMs / 1000.0, 0, 'g', 3);
-    } else if (!refusedRedirect.isEmpty()) {
-        response.networkError = refusedRedirect;
+        const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+        if (target.isValid())
+            result.location = url.resolved(target.toUrl());
     } else {
         response.networkError = describeNetworkError(reply->error(), reply->errorString());
     }
-    return response;
+    return result;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(a.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80)
+                  == b.port(b.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+} // namespace
+
+HttpResponse send(const HttpRequest &request)
+{
+    HttpResponse refused;
+    QString reason;
+    if (!isAllowedUrl(request.url, &reason)) {
+        refused.networkError = reason;
+        return refused;
+    }
+    const auto failure = [](const QString &why) {
+        HttpResponse r;
+        r.networkError = why;
+        return r;
+    };
+
+    QUrl url = request.url;
+    HttpMethod method = request.method;
+    QByteArray body = request.body;
+    QElapsedTimer clock;
+    clock.start();
+    for (int hops = 0;; ++hops) {
+        const int left = request.timeoutMs - int(clock.elapsed());
+        if (left <= 0)
+            return failure(QStringLiteral("Tempo de espera esgotado (%1 s) sem resposta do servidor.")
+                               .arg(request.timeoutMs / 1000.0, 0, 'g', 3));
+        Exchange e = exchange(request, url, method, body, left);
+        const int status = e.response.statusCode;
+        const bool redirect = e.response.answered && status >= 300 && status < 400 && e.location.isValid();
+        if (!redirect)
+            return e.response;
+        // A redirect is followed only to the same service (scheme, host and
+        // port of the address asked), so that the authorisation never goes
+        // anywhere else and no other host's answer is taken for the
+        // service's. 307 and 308 repeat the request as it was; 301, 302 and
+        // 303 become a GET, which is only the same request when it was one:
+        // a DELETE or a POST answered that way has not been done.
+        if (hops >= kMaxRedirects)
+            return failure(QStringLiteral("Redirecionamentos em excesso."));
+        if (!sameOrigin(request.url, e.location))
+            return failure(QStringLiteral("Redirecionamento para outro servidor recusado: ")
+                           + e.location.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery));
+        const bool keepsMethod = status == 307 || status == 308;
+        if (!keepsMethod && method != HttpMethod::Get)
+            return failure(QStringLiteral("O serviço respondeu %1 (redirecionamento) a um %2; a operação não foi feita.")
+                               .arg(status)
+                               .arg(QString::fromLatin1(methodVerb(method))));
+        url = e.location;
+    }
 }
 
 } // namespace platform::net

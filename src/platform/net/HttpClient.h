@@ -58,11 +58,16 @@ struct HttpResponse
 //
 // While it waits the windows keep painting but take no input (mouse, keys and
 // window closing are swallowed, the cursor shows the hourglass). The wait
-// ends at the latest after timeoutMs. A request is sent once: nothing is
-// retried on its own. Redirects are followed, never from HTTPS to plain HTTP;
-// TLS is verified against the system's certificate authorities and a TLS
-// error fails the request. Plain HTTP is refused unless the host is the
-// loopback. The authorisation is never written to a log or error text.
+// ends at the latest after timeoutMs, redirects included. A request is sent
+// once: nothing is retried on its own. Redirects are followed only within
+// the address asked (same scheme, host and port), so the authorisation goes
+// nowhere else: 307 and 308 repeat the request as it was, 301, 302 and 303
+// are followed by a GET only (any other method answered so fails: it was not
+// done), another host is a failure. An answer larger than 4 MB is dropped
+// with a failure. TLS is verified against the system's certificate
+// authorities and a TLS error fails the request. Plain HTTP is refused unless
+// the host is the loopback. The authorisation is never written to a log or
+// error text.
 HttpResponse send(const HttpRequest &request);
 
 // Whether a URL may be requested: https anywhere, http only on the loopback.
