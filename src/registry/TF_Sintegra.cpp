@@ -155,8 +155,13 @@ int TF_Sintegra::ConsultarIE(const QString &pEstado, const QString &pInscricaoEs
         estado.setSql(kSqlEstado);
         estado.paramByName(QStringLiteral("UF")).setAsString(d->vEstado);
         estado.open();
-        const QString site = estado.isEmpty() ? QString()
-                                              : estado.fieldValue(QStringLiteral("SITE_SINTEGRA")).toString().trimmed();
+        if (estado.isEmpty()) {
+            // A state the registry does not know: nothing is loaded, and
+            // the window waits for the operator to close it.
+            exibe(nullptr);
+            return -1;
+        }
+        const QString site = estado.fieldValue(QStringLiteral("SITE_SINTEGRA")).toString().trimmed();
         if (site.isEmpty()) {
             platform::ui::showInformation(QStringLiteral("Site não cadastrado para o Estado") + pEstado, parentWidget());
             throw platform::data::Abort{};
@@ -183,13 +188,15 @@ int TF_Sintegra::ConsultarIE(const QString &pEstado, const QString &pInscricaoEs
 int TF_Sintegra::exibe(void (TF_Sintegra::*aoExibir)())
 {
     d->erro = nullptr;
-    QTimer::singleShot(0, this, [this, aoExibir] {
-        try {
-            (this->*aoExibir)();
-        } catch (...) {
-            falhou(std::current_exception());
-        }
-    });
+    if (aoExibir) {
+        QTimer::singleShot(0, this, [this, aoExibir] {
+            try {
+                (this->*aoExibir)();
+            } catch (...) {
+                falhou(std::current_exception());
+            }
+        });
+    }
     const int resultado = platform::ui::showModal(this);
     if (d->erro)
         std::rethrow_exception(std::exchange(d->erro, nullptr));

@@ -4,6 +4,7 @@
 
 #include "RegistryFixtureServer.h"
 #include "RegistryTestSupport.h"
+#include "Operator.h"
 #include "TestDatabase.h"
 
 #include "host/TelemarketingExports.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void pageThatDoesNotLoadIsNotCompleted();
     void stateWithoutAddressStopsTheCaller_data();
     void stateWithoutAddressStopsTheCaller();
+    void stateWithoutARowWaitsForTheOperator();
     void stateWhosePageIsNotFilledIn_data();
     void stateWhosePageIsNotFilledIn();
     void changedPageIsAScriptError();
@@ -315,7 +317,6 @@ void TestSintegra::stateWithoutAddressStopsTheCaller_data()
 {
     QTest::addColumn<QString>("uf");
     QTest::newRow("null address") << "EX";
-    QTest::newRow("no row") << "ZZ";
 }
 
 void TestSintegra::stateWithoutAddressStopsTheCaller()
@@ -330,6 +331,22 @@ void TestSintegra::stateWithoutAddressStopsTheCaller()
     QVERIFY(aborted);
     QCOMPARE(m_messages, QStringList{QStringLiteral("Site não cadastrado para o Estado") + uf});
     QCOMPARE(m_showings, 0);
+}
+
+// A state the registry has no row for: nothing is loaded or asked, no box;
+// the window stands until the operator closes it, and the query gives -1.
+void TestSintegra::stateWithoutARowWaitsForTheOperator()
+{
+    onShow([](TF_Sintegra *janela, int) {
+        testsupport::op::activate(janela);
+        testsupport::op::key(Qt::Key_Escape);
+    });
+    const Outcome o = consult(QStringLiteral("ZZ"), QStringLiteral("0100000001"));
+    QCOMPARE(o.result, -1);
+    QCOMPARE(o.status, QStringLiteral("(antes)"));
+    QCOMPARE(m_showings, 1);
+    QCOMPARE(m_messages, QStringList());
+    QVERIFY(m_server.requests().isEmpty());
 }
 
 void TestSintegra::stateWhosePageIsNotFilledIn_data()
