@@ -320,6 +320,7 @@ QString TVarnelCheckoutConn::RequestJson(const QString &AIdAPI, const QString &A
         request.method = methodOf(AOperacao);
         request.body = body;
         request.timeoutMs = g_timeoutMs;
+        request.waitingFor = QStringLiteral("Aguardando o serviço de pagamento…");
         const QString path = AParametro.isEmpty() ? AServico : AServico + u'/' + AParametro;
         request.url = QUrl(baseUrl + u'/' + path);
 

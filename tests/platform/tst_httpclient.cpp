@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -213,6 +214,46 @@ private Q_SLOTS:
         }
         // nothing ever reaches another host
         QCOMPARE(other.requests().size(), 0);
+    }
+
+    // A slow answer: the operator reads what is awaited and the seconds left
+    // while the window takes no input; a quick one shows nothing.
+    void slowAnswerShowsWhatIsAwaited()
+    {
+        FakePaymentLinkService fake(QStringLiteral("id"), QStringLiteral("segredo"));
+        QVERIFY(fake.start());
+        QWidget janela;
+        janela.setObjectName(QStringLiteral("janela"));
+        janela.resize(400, 300);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        fake.script(ScriptedAnswer::answer(200, "{}").on("GET", QStringLiteral("/lento")).after(2500));
+        HttpRequest request = requestTo(fake, QStringLiteral("/lento"));
+        request.timeoutMs = 5000;
+        request.waitingFor = QStringLiteral("Aguardando o serviço de pagamento…");
+        QStringList lido;
+        QTimer::singleShot(1200, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == u"AguardandoServico" && w->isVisible())
+                    lido << w->findChild<QLabel *>(QStringLiteral("lblAguardando"))->text();
+        });
+        const HttpResponse r = platform::net::send(request);
+        QVERIFY(r.answered);
+        QCOMPARE(lido, QStringList{QStringLiteral("Aguardando o serviço de pagamento… (4 s)")});
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != u"AguardandoServico");
+
+        // a quick answer shows nothing
+        lido.clear();
+        QTimer::singleShot(100, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == u"AguardandoServico")
+                    lido << QStringLiteral("shown");
+        });
+        request.url = QUrl(fake.baseUrl() + QStringLiteral("/rapido"));
+        fake.script(ScriptedAnswer::answer(200, "{}").on("GET", QStringLiteral("/rapido")).after(200));
+        QVERIFY(platform::net::send(request).answered);
+        QCOMPARE(lido, QStringList());
     }
 
     void plainHttpRedirectOutsideTheLoopbackIsRefused()

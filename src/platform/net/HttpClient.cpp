@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -7,12 +8,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHostAddress>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace platform::net {
 
@@ -77,6 +80,55 @@ protected:
 
 private:
     bool m_cursor = false;
+};
+
+// The notice of a wait the operator can see: what is awaited and the
+// seconds left, over the window that waits, after a moment (a quick answer
+// shows nothing).
+class WaitNotice
+{
+public:
+    WaitNotice(const QString &text, int timeoutMs) : m_text(text), m_deadlineMs(timeoutMs)
+    {
+        if (text.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        m_clock.start();
+        m_tick.setInterval(250);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { update(); });
+        m_tick.start();
+    }
+    ~WaitNotice() { delete m_window; }
+
+private:
+    void update()
+    {
+        if (m_clock.elapsed() < kShowAfterMs)
+            return;
+        if (!m_window) {
+            m_window = new QWidget(QApplication::activeWindow(), Qt::Tool | Qt::FramelessWindowHint);
+            m_window->setObjectName(QStringLiteral("AguardandoServico"));
+            m_window->setAttribute(Qt::WA_ShowWithoutActivating);
+            auto *layout = new QVBoxLayout(m_window);
+            m_label = new QLabel(m_window);
+            m_label->setObjectName(QStringLiteral("lblAguardando"));
+            layout->addWidget(m_label);
+            m_window->setStyleSheet(QStringLiteral("QWidget#AguardandoServico { background: #ffffe1; border: 1px solid #808080; }"));
+        }
+        const qint64 left = qMax<qint64>(0, (m_deadlineMs - m_clock.elapsed() + 999) / 1000);
+        m_label->setText(QStringLiteral("%1 (%2 s)").arg(m_text).arg(left));
+        m_window->adjustSize();
+        if (QWidget *owner = m_window->parentWidget())
+            m_window->move(owner->geometry().center() - m_window->rect().center());
+        m_window->show();
+    }
+
+    static constexpr int kShowAfterMs = 500;
+    QString m_text;
+    qint64 m_deadlineMs;
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    QWidget *m_window = nullptr;
+    QLabel *m_label = nullptr;
 };
 
 // The request body as a device that can be read once and never rewound.
@@ -260,6 +312,7 @@ Exchange exchange(const HttpRequest &request, const QUrl &url, HttpMethod method
     });
     if (!reply->isFinished()) {
         InputBlocker blocker;
+        WaitNotice notice(request.waitingFor, timeoutMs);
         timer.start(qMax(1, timeoutMs));
         loop.exec();
         timer.stop();

@@ -39,6 +39,10 @@ struct HttpRequest
     QByteArray contentType = "application/json";
     QByteArray accept = "application/json";
     int timeoutMs = 30000;
+    // What the operator is told is being waited for ("Aguardando o serviço
+    // de pagamento…"): shown with the seconds left when the answer takes
+    // more than a moment; empty shows only the hourglass.
+    QString waitingFor;
 };
 
 struct HttpResponse
