@@ -75,11 +75,14 @@ template <typename Conjunto> void abreSeFechado(Conjunto &ds, const Parametros &
         reabre(ds, parametros);
 }
 
-// The per-order limit: the customer's, else the head office's.
+// The per-order limit: the customer's, else the head office's. A branch
+// that ignores its head office is held to its own limit only, as it is to
+// its own credit.
 Decimal limitePedido(TDMTelemarketing &dm)
 {
-    const Decimal cliente = decimalDe(*dm.dataSet(QStringLiteral("CDS_Credito_Cliente")), QStringLiteral("LIMITE_PEDIDO"));
-    if (!cliente.isZero())
+    const ClientDataSet &proprio = *dm.dataSet(QStringLiteral("CDS_Credito_Cliente"));
+    const Decimal cliente = decimalDe(proprio, QStringLiteral("LIMITE_PEDIDO"));
+    if (!cliente.isZero() || flagDe(proprio, QStringLiteral("IGNORAR_LIMITE_CREDITO_MATRIZ")))
         return cliente;
     return decimalDe(*dm.dataSet(QStringLiteral("CDS_Credito_Rede")), QStringLiteral("LIMITE_PEDIDO"));
 }
@@ -102,7 +105,10 @@ bool recusaComAviso(Recusa recusa, QWidget *parent)
     if (recusa == Recusa::Nenhuma)
         return true;
     // the box stays on top of the item dialog that is posting
-    platform::ui::showMessage({.text = mensagem(recusa), .title = kTituloAviso, .icon = platform::ui::MessageIcon::Warning},
+    platform::ui::showMessage({.text = mensagem(recusa),
+                               .title = kTituloAviso,
+                               .icon = platform::ui::MessageIcon::Warning,
+                               .stayOnTop = true},
                               parent);
     return false;
 }

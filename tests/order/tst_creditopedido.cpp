@@ -52,6 +52,8 @@ private Q_SLOTS:
     void itemCheckAcceptsAndRefusesInCents_data();
     void itemCheckAcceptsAndRefusesInCents();
     void finalisationChecksOnlyThePerOrderLimit();
+    void finalisationPerOrderLimitOfABranch_data();
+    void finalisationPerOrderLimitOfABranch();
     void blockingFollowsTheLatestHistoryRow_data();
     void blockingFollowsTheLatestHistoryRow();
     void openOrdersValueUnitItemsAtQuantityTimesPrice();
@@ -72,6 +74,7 @@ private:
     TDMTelemarketing *m_dm = nullptr;
     QStringList m_mensagens;
     QStringList m_titulos;
+    QList<bool> m_noTopo; // each box above every other window
 };
 
 void TestCreditoPedido::init()
@@ -83,9 +86,11 @@ void TestCreditoPedido::init()
     QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
     m_mensagens.clear();
     m_titulos.clear();
+    m_noTopo.clear();
     platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &r) {
         m_mensagens << r.text;
         m_titulos << r.title;
+        m_noTopo << r.stayOnTop;
         return QMessageBox::Ok;
     });
     m_dm = new TDMTelemarketing(nullptr);
@@ -173,6 +178,12 @@ void TestCreditoPedido::itemCheckAcceptsAndRefusesInCents_data()
         << Cliente::Filial << matrizSemCredito << Base::Disponivel << qint64(1) << "BL" << Recusa::LimiteCredito;
     QTest::newRow("branch ignoring its head office judged alone")
         << Cliente::FilialIgnorandoMatriz << matrizSemCredito << Base::Disponivel << qint64(0) << "BL" << Recusa::Nenhuma;
+    // its own per-order limit is 0 (none): the head office's 300 is not its
+    const QString matrizComLimite = QStringLiteral(
+        "UPDATE zenta_fin.cliente SET limite_credito = 99999999 WHERE codigo_cliente = %1;"
+        "UPDATE zenta_fin.cliente SET limite_pedido = 300 WHERE cgc = (SELECT cgc_matriz FROM zenta_fin.cliente WHERE codigo_cliente = %1)");
+    QTest::newRow("branch ignoring its head office has no per-order limit of the head office")
+        << Cliente::FilialIgnorandoMatriz << matrizComLimite << Base::Disponivel << qint64(0) << "BL" << Recusa::Nenhuma;
     const QString tolerancia =
         QStringLiteral("UPDATE zenta_ven.categoria_pedido SET tolerancia = 10 WHERE sequencial_categoria_pedido = %2;"
                        "UPDATE zenta_fin.cliente SET limite_credito = 1000 WHERE codigo_cliente = %1");
@@ -233,6 +244,7 @@ void TestCreditoPedido::itemCheckAcceptsAndRefusesInCents()
     } else {
         QCOMPARE(m_mensagens, QStringList{mensagem(esperado)});
         QCOMPARE(m_titulos, QStringList{QStringLiteral(".:Aviso:.")});
+        QCOMPARE(m_noTopo, QList<bool>{true});
     }
 }
 
@@ -249,9 +261,35 @@ void TestCreditoPedido::finalisationChecksOnlyThePerOrderLimit()
     pedido.valorPedido = Decimal::fromCents(30001);
     QVERIFY(!verificaLimiteFinalizacao(*m_dm, pedido));
     QCOMPARE(m_mensagens, QStringList{kMensagemLimitePedido});
+    QCOMPARE(m_noTopo, QList<bool>{true});
     pedido.tipoEspecie = kTipoCartao;
     QVERIFY(verificaLimiteFinalizacao(*m_dm, pedido));
     QCOMPARE(m_mensagens.size(), 1);
+}
+
+void TestCreditoPedido::finalisationPerOrderLimitOfABranch_data()
+{
+    QTest::addColumn<Cliente>("cliente");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("branch of the network: the head office's 300") << Cliente::Filial << false;
+    QTest::newRow("branch ignoring its head office: its own, none") << Cliente::FilialIgnorandoMatriz << true;
+}
+
+// An order of 400 from a branch with no per-order limit of its own whose
+// head office has one of 300.
+void TestCreditoPedido::finalisationPerOrderLimitOfABranch()
+{
+    QFETCH(Cliente, cliente);
+    QFETCH(bool, aceito);
+    const double codigo = umCliente(cliente);
+    const double cat = categoria();
+    m_db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET limite_pedido = 300 WHERE cgc = "
+                              "(SELECT cgc_matriz FROM zenta_fin.cliente WHERE codigo_cliente = %1)")
+                   .arg(codigo));
+    const PedidoCredito pedido{.codigoCliente = codigo, .codigoEmpresa = kEmpresa, .sequencialCategoria = cat,
+                               .tipoEspecie = QStringLiteral("BL"), .valorPedido = Decimal::fromInteger(400)};
+    QCOMPARE(verificaLimiteFinalizacao(*m_dm, pedido), aceito);
+    QCOMPARE(m_mensagens, aceito ? QStringList() : QStringList{kMensagemLimitePedido});
 }
 
 void TestCreditoPedido::blockingFollowsTheLatestHistoryRow_data()
