@@ -702,16 +702,20 @@ double TDMTelemarketing::buscaEspecieCobrancaPadrao(double sequencialCondicaoPag
         if (!q.isEmpty())
             especie = q.field(0)->asFloat();
     }
-    if (especie == 0) {
-        Query *parametros = query(QStringLiteral("Q_ParametrosVendas"));
-        parametros->close();
-        parametros->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa);
-        parametros->open();
-        if (!parametros->isEmpty())
-            especie = parametros->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO")).asFloat();
-        parametros->close();
-    }
+    // the company's default, read apart: Q_ParametrosVendas stays as the
+    // window left it
+    if (especie == 0)
+        especie = leParametrosVendas(codigoEmpresa)->currentFloat(QStringLiteral("ID_ESPECIE_COBRANCA_PADRAO"));
     return especie;
+}
+
+std::unique_ptr<Query> TDMTelemarketing::leParametrosVendas(double codigoEmpresa)
+{
+    auto parametros = std::make_unique<Query>();
+    parametros->setSql(order::sql::Q_ParametrosVendas);
+    parametros->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa);
+    parametros->open();
+    return parametros;
 }
 
 void TDMTelemarketing::reabre(DataSet &ds, const QList<QPair<QString, QVariant>> &valores)

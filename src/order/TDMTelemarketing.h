@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace platform::data {
 class ClientDataSet;
 class DataSet;
@@ -96,6 +98,11 @@ public:
     // The species of charge an order of the customer starts with.
     double buscaEspecieCobrancaPadrao(double sequencialCondicaoPagamento, double codigoCategoria,
                                       double codigoCliente, double codigoEmpresa);
+    // The company's sales parameters as they are stored now, on a query of
+    // the caller's own (no row: every parameter reads 0). A rule reads its
+    // parameters here rather than from Q_ParametrosVendas, which other
+    // routines reopen for other companies or close.
+    static std::unique_ptr<platform::data::Query> leParametrosVendas(double codigoEmpresa);
 
     // Closes a dataset of the module, binds the named parameters its
     // statement has (names without regard to case; others are left alone)

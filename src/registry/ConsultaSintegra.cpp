@@ -18,6 +18,7 @@ void aviso(const QString &texto, QWidget *parent)
     r.text = texto;
     r.title = QStringLiteral(".:Aviso:.");
     r.icon = platform::ui::MessageIcon::Warning;
+    r.stayOnTop = true;
     platform::ui::showMessage(r, parent);
 }
 

@@ -52,7 +52,7 @@ const QString kAviso = QStringLiteral(".:Aviso:.");
 // The warning box of the header's refusals (title ".:Aviso:.", on top).
 void aviso(QWidget *parent, const QString &texto)
 {
-    platform::ui::showMessage({.text = texto, .title = kAviso, .icon = MessageIcon::Warning}, parent);
+    platform::ui::showMessage({.text = texto, .title = kAviso, .icon = MessageIcon::Warning, .stayOnTop = true}, parent);
 }
 
 // The row is being inserted or edited.
@@ -1143,9 +1143,11 @@ void TF_TelemarketingAtendimento::CDS_PedidoAfterInsert(DataSet &ds)
 void TF_TelemarketingAtendimento::CDS_PedidoBeforePost(DataSet &ds)
 {
     Ui::TF_TelemarketingAtendimento &ui = d->ui;
-    Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
-    auto parametro = [parametros](const char *nome) {
-        return parametros->active() && !parametros->isEmpty() ? parametros->fieldByName(QLatin1String(nome)).asInteger() : 0;
+    // the parameters as stored now: the routines the rules call may close
+    // or reopen the module's parameter dataset
+    const std::unique_ptr<Query> parametros = TDMTelemarketing::leParametrosVendas(codigoEmpresa());
+    auto parametro = [&parametros](const char *nome) {
+        return qRound(parametros->currentFloat(QLatin1String(nome)));
     };
     Field &especie = ds.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"));
 
@@ -1220,8 +1222,8 @@ void TF_TelemarketingAtendimento::CDS_PedidoBeforePost(DataSet &ds)
         ds.fieldByName(QStringLiteral("CONDICAO_DESCONTO_ACRESCER")).clear();
     }
 
-    // 6.
-    if (ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).asString().isEmpty())
+    // 6. no customer order number (blanks are none)
+    if (ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).asString().trimmed().isEmpty())
         ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).setAsString(QStringLiteral("S/N"));
 
     // 7./8. customer and agent still active
@@ -1332,12 +1334,9 @@ void TF_TelemarketingAtendimento::exibeSituacaoPagamento()
     const bool cartao = cobranca->active() && !cobranca->isEmpty()
                         && cobranca->fieldByName(QStringLiteral("TIPO")).asString() == QLatin1String("CT");
     d->ui.pnlSituacaoPagamento->setVisible(cartao);
-    if (cartao) {
-        ClientDataSet *pedido = cds("CDS_Pedido");
-        if (pedido->active() && !pedido->isEmpty()
-            && pedido->fieldByName(QStringLiteral("DESCRICAO_CARTAO_SITUACAO")).asString().isEmpty())
-            d->ui.DBTextSituacaoPagamento->setText(QStringLiteral("Aguardando geração do link."));
-    }
+    // a card order shows it is waiting for its link for as long as the
+    // order has no payment situation, every write of the header included
+    d->ui.DBTextSituacaoPagamento->setEmptyText(cartao ? QStringLiteral("Aguardando geração do link.") : QString());
 }
 
 void TF_TelemarketingAtendimento::carregaCampanhas()

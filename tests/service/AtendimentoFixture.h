@@ -40,9 +40,11 @@ public:
         DBSyncXE(nullptr, nullptr, parametros.constData());
         QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
         mensagens.clear();
+        caixas.clear();
         resposta = QMessageBox::Yes;
         platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &r) {
             mensagens << r.text;
+            caixas << r;
             return r.buttons.testFlag(QMessageBox::Yes) ? resposta : QMessageBox::Ok;
         });
         db->exec(QStringLiteral("INSERT INTO zenta_crm.atendimento_callcenter (id_atendimento_callcenter, codigo_empresa,"
@@ -94,6 +96,7 @@ public:
     QPointer<TF_Telemarketing> workbench;
     QPointer<TF_TelemarketingAtendimento> janela;
     QStringList mensagens;
+    QList<platform::ui::MessageRequest> caixas; // the same boxes, with their title, icon and flags
     QMessageBox::StandardButton resposta = QMessageBox::Yes;
 };
 

@@ -3,6 +3,7 @@
 // tool bar, the call clock and how the call ends.
 
 #include "AtendimentoFixture.h"
+#include "Operator.h"
 
 #include "host/TelemarketingExports.h"
 #include "order/TDMTelemarketing.h"
@@ -52,6 +53,11 @@ private Q_SLOTS:
     void closingWithoutItemsAsksAndEndsTheCall_data();
     void closingWithoutItemsAsksAndEndsTheCall();
     void headerWrittenWithItsDefaultsAndRules();
+    void customerOrderNumberAsTyped_data();
+    void customerOrderNumberAsTyped();
+    void speciesSoughtFromTheStoredParameters_data();
+    void speciesSoughtFromTheStoredParameters();
+    void cardOrderWaitsForItsLinkAfterTheHeaderIsWritten();
     void registryLeavesOutPersonsExemptAndSomeStates_data();
     void registryLeavesOutPersonsExemptAndSomeStates();
     void agentPassDecidesWhetherTheHeaderIsStored_data();
@@ -77,6 +83,23 @@ private:
         return false;
     }
     QVariant scalar(const QString &sql) const { return f.scalar(sql); }
+    // The header written with every window it shows modally (the registry's)
+    // counted and closed at once; true when its rules stopped the write.
+    bool gravaCabecalhoContandoJanelas(int &janelas)
+    {
+        platform::ui::setModalObserver([&janelas](QWidget *w) {
+            ++janelas;
+            w->close();
+        });
+        bool parou = false;
+        try {
+            m_janela->gravaCabecalhoPedido();
+        } catch (const Abort &) {
+            parou = true;
+        }
+        platform::ui::setModalObserver({});
+        return parou;
+    }
 
     AtendimentoFixture f;
     std::unique_ptr<TestDatabase> &m_db = f.db;
@@ -270,7 +293,115 @@ void TestServiceWindow::headerWrittenWithItsDefaultsAndRules()
                    .arg(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat()));
     pedido()->fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("depois"));
     QVERIFY_THROWS_EXCEPTION(Abort, pedido()->post());
-    QVERIFY(m_mensagens.contains(QStringLiteral("Esta Condição de Pagamento não possui parcelas cadastradas !")));
+    QCOMPARE(f.caixas.last().text, QStringLiteral("Esta Condição de Pagamento não possui parcelas cadastradas !"));
+    QCOMPARE(f.caixas.last().title, QStringLiteral(".:Aviso:."));
+    QCOMPARE(f.caixas.last().icon, platform::ui::MessageIcon::Warning);
+    QVERIFY(f.caixas.last().stayOnTop);
+}
+
+void TestServiceWindow::customerOrderNumberAsTyped_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("nothing typed") << "" << "S/N";
+    QTest::newRow("blanks only") << "   " << "S/N";
+    QTest::newRow("a number") << "PC 77" << "PC 77";
+}
+
+// "Pedido Cliente" typed by the operator on the order summary, then the
+// header written.
+void TestServiceWindow::customerOrderNumberAsTyped()
+{
+    namespace op = testsupport::op;
+    QFETCH(QString, digitado);
+    QFETCH(QString, gravado);
+    abre();
+    op::activate(m_janela);
+    op::clickTab(componente<platform::ui::PageControl>("PageControl1"), QStringLiteral("Resumo do Pedido"));
+    if (!digitado.isEmpty()) {
+        op::click(componente<QWidget>("DBEdit1"));
+        op::type(digitado);
+    }
+    const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    m_janela->gravaCabecalhoPedido();
+    QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave))
+                 .toString(),
+             gravado);
+}
+
+void TestServiceWindow::speciesSoughtFromTheStoredParameters_data()
+{
+    QTest::addColumn<QString>("padrao"); // ID_ESPECIE_COBRANCA_PADRAO of the company
+    QTest::addColumn<int>("sintegra");   // CONSULTA_SINTEGRA
+    QTest::addColumn<bool>("gravado");
+    QTest::addColumn<int>("consultas");  // registry windows shown
+    QTest::newRow("no default species: the header stops") << "NULL" << 0 << false << 0;
+    QTest::newRow("no default species, registry on: queried, then the header stops") << "NULL" << 1 << false << 1;
+    QTest::newRow("the company's default, registry queried")
+        << "(SELECT min(id_especie_cobranca) FROM zenta_fin.especie_cobranca WHERE tipo <> 'CT' AND id_especie_cobranca > 1)"
+        << 1 << true << 1;
+}
+
+// Species sought for the customer (BUSCA_ESPECIE_COBRANCA_VENDA 1) when the
+// customer has no species allowed and no invoiced order with one: the
+// company's default decides, and the other sales parameters of the header's
+// rules still hold.
+void TestServiceWindow::speciesSoughtFromTheStoredParameters()
+{
+    QFETCH(QString, padrao);
+    QFETCH(int, sintegra);
+    QFETCH(bool, gravado);
+    QFETCH(int, consultas);
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.parametros SET busca_especie_cobranca_venda = 1, id_especie_cobranca_padrao = %1,"
+                              " consulta_sintegra = %2 WHERE codigo_empresa = 1;"
+                              "DELETE FROM zenta_fin.especie_cobranca_cliente WHERE codigo_cliente = %3;"
+                              "UPDATE zenta_ven.pedido SET id_especie_cobranca = NULL WHERE codigo_cliente = %3;"
+                              "UPDATE zenta_fin.cliente SET tipo_pessoa = 'J', inscricao_estadual = '123456789', uf = 'SP'"
+                              " WHERE codigo_cliente = %3")
+                   .arg(padrao)
+                   .arg(sintegra)
+                   .arg(kCliente));
+    abre();
+    int janelas = 0;
+    const bool parou = gravaCabecalhoContandoJanelas(janelas);
+    const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    QCOMPARE(janelas, consultas);
+    QCOMPARE(parou, !gravado);
+    QCOMPARE(m_janela->pedidoGravado(chave), gravado);
+    if (gravado) {
+        QCOMPARE(m_mensagens, QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT id_especie_cobranca FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave))
+                     .toDouble(),
+                 scalar(QStringLiteral("SELECT %1").arg(padrao)).toDouble());
+    } else {
+        QCOMPARE(f.caixas.size(), 1);
+        QVERIFY(f.caixas.last().text.startsWith(QStringLiteral("Atenção! A Espécie Cobrança não está preenchida!")));
+        QCOMPARE(f.caixas.last().title, QStringLiteral(".:Aviso:."));
+        QVERIFY(f.caixas.last().stayOnTop);
+    }
+}
+
+// A card species chosen: the payment situation waits for the link, and
+// goes on waiting once the header is written without one.
+void TestServiceWindow::cardOrderWaitsForItsLinkAfterTheHeaderIsWritten()
+{
+    constexpr int kCartao = 4;
+    m_db->exec(QStringLiteral("INSERT INTO zenta_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca)"
+                              " SELECT %1, %2 WHERE NOT EXISTS (SELECT 1 FROM zenta_fin.especie_cobranca_cliente"
+                              " WHERE codigo_cliente = %1 AND id_especie_cobranca = %2)")
+                   .arg(kCliente)
+                   .arg(kCartao));
+    abre();
+    auto *especie = componente<LookupComboBox>("DBLookupComboBox5");
+    auto *situacao = componente<QLabel>("DBTextSituacaoPagamento");
+    especie->setKeyValue(kCartao);
+    pedido()->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(kCartao);
+    emit especie->closeUp();
+    QCOMPARE(m_janela->tipoEspecieCobranca(), QStringLiteral("CT"));
+    QCOMPARE(situacao->text(), QStringLiteral("Aguardando geração do link."));
+    m_janela->gravaCabecalhoPedido();
+    QVERIFY(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
+    QCOMPARE(situacao->text(), QStringLiteral("Aguardando geração do link."));
 }
 
 void TestServiceWindow::registryLeavesOutPersonsExemptAndSomeStates_data()
@@ -302,12 +433,7 @@ void TestServiceWindow::registryLeavesOutPersonsExemptAndSomeStates()
                    .arg(kCliente));
     abre();
     int janelas = 0;
-    platform::ui::setModalObserver([&janelas](QWidget *w) {
-        ++janelas;
-        w->close();
-    });
-    m_janela->gravaCabecalhoPedido();
-    platform::ui::setModalObserver({});
+    QVERIFY(!gravaCabecalhoContandoJanelas(janelas));
     QCOMPARE(janelas, consultas);
     QVERIFY(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
 }
@@ -353,6 +479,10 @@ void TestServiceWindow::agentPassDecidesWhetherTheHeaderIsStored()
     platform::ui::setModalObserver({});
     QCOMPARE(janelas, 1);
     QCOMPARE(m_mensagens.isEmpty() ? QString() : m_mensagens.last(), mensagem);
+    if (!mensagem.isEmpty()) {
+        QCOMPARE(f.caixas.last().title, QStringLiteral(".:Aviso:."));
+        QVERIFY(f.caixas.last().stayOnTop);
+    }
     QCOMPARE(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()), gravado);
 }
 

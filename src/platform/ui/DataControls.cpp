@@ -354,11 +354,21 @@ void DBEdit::focusOutEvent(QFocusEvent *event)
 
 DBLabel::DBLabel(QWidget *parent) : QLabel(parent)
 {
-    connect(&m_link, &FieldDataLink::dataChanged, this, [this] {
-        setText(m_link.displayText());
-        if (Field *f = m_link.field())
-            setAlignment((alignment() & ~Qt::AlignHorizontal_Mask) | (f->alignment() & Qt::AlignHorizontal_Mask));
-    });
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBLabel::refresh);
+}
+
+void DBLabel::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    refresh();
+}
+
+void DBLabel::refresh()
+{
+    const QString shown = m_link.displayText();
+    setText(shown.isEmpty() ? m_emptyText : shown);
+    if (Field *f = m_link.field())
+        setAlignment((alignment() & ~Qt::AlignHorizontal_Mask) | (f->alignment() & Qt::AlignHorizontal_Mask));
 }
 
 // ------------------------------------------------------------------ check box

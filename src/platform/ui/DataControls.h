@@ -128,8 +128,16 @@ public:
     QString dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &name) { m_link.setFieldName(name); }
 
+    // What the label shows while the field's text is empty (none by
+    // default); it follows the field as the field changes.
+    QString emptyText() const { return m_emptyText; }
+    void setEmptyText(const QString &text);
+
 private:
+    void refresh();
+
     FieldDataLink m_link;
+    QString m_emptyText;
 };
 
 // A check box bound to a field: checked when the field holds ValueChecked,
