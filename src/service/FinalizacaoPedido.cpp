@@ -257,8 +257,9 @@ bool FinalizacaoPedido::finalizarPedido()
     credito.sequencialCategoria = pedido->currentFloat("SEQUENCIAL_CATEGORIA_PEDIDO");
     credito.tipoEspecie = m_janela.tipoEspecieCobranca();
     credito.valorPedido = platform::Decimal::fromVariant(itens->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).value());
+    // refused: after its box, the end of the call fails with its text
     if (!order::credito::verificaLimiteFinalizacao(m_dm, credito, &m_janela))
-        throw Abort();
+        throw DatabaseError(order::credito::kMensagemLimitePedido);
 
     // 6.
     TDMTelemarketing::reabre(*m_dm.query(QStringLiteral("Q_ItemPedido")), {{QStringLiteral("p_sequencial_pedido"), chavePedido}});

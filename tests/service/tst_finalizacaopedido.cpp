@@ -14,6 +14,7 @@
 #include "PedidosTestSupport.h"
 
 #include "connection/U_ZENTA7.h"
+#include "order/CreditoPedido.h"
 #include "order/PedidoCartao.h"
 #include "order/TDMTelemarketing.h"
 #include "payment/TVarnelCheckoutConn.h"
@@ -675,6 +676,15 @@ void TestFinalizacaoPedido::alterationCases_data()
         << reaberto.arg(QStringLiteral("%1"), QStringLiteral(" - 0.01")) << false << true << QStringList() << true << true << 0;
     QTest::newRow("an item exactly at its minimum price: the order closes")
         << reaberto.arg(QStringLiteral("%1"), QString()) << false << true << QStringList() << true << true << 1;
+    // a per-order limit below the order: its box, then the failed end of
+    // the call with the same reason; no "encerrar mesmo assim"
+    const QString limite = order::credito::kMensagemLimitePedido;
+    QTest::newRow("over the per-order limit: refused with its reason, the call goes on")
+        << QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 1, limite_pedido = 1 WHERE codigo_cliente = 10054;"
+                          "UPDATE zenta_ven.categoria_pedido SET bloqueio_por_limite = 1 WHERE sequencial_categoria_pedido ="
+                          " (SELECT sequencial_categoria_pedido FROM zenta_ven.pedido WHERE sequencial_pedido = %1)")
+        << false << false << QStringList{limite, QStringLiteral("Falha ao finalizar o Atendimento!\r\n") + limite} << false
+        << true << 0;
 }
 
 void TestFinalizacaoPedido::alterationCases()
