@@ -335,6 +335,8 @@ void PerfilCliente::montaUltimasCompras(QWidget *pagina)
 
     m_ultimas = novaGrade(m_grbUltimas, QStringLiteral("cxdbUltimasCompras"),
                           m_dm->source(QStringLiteral("DST_UltimasCompras")), true);
+    // the description box types in upper case over mixed-case product names
+    m_ultimas->filter()->setCaseInsensitive(true);
     const int pedido = m_ultimas->addBand(QString());
     const int cortes = m_ultimas->addBand(QStringLiteral("Cortes"));
     const int situacao = m_ultimas->addBand(QString());

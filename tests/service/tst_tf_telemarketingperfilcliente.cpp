@@ -5,6 +5,7 @@
 // for, the title filters, the balance colour, and the last-purchases values
 // of a product without weight.
 
+#include "Operator.h"
 #include "TestDatabase.h"
 
 #include "connection/U_ZENTA7.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void serviceTabFollowsTheIgnoreFlag();
     void workbenchProfileButtonOpensTheQueueRowsCustomer();
     void keysMoveBetweenDescriptionAndGrid();
+    void descriptionFilterIgnoresCase_data();
+    void descriptionFilterIgnoresCase();
     void cancellingAnOrderAsksFirst();
 
 private:
@@ -484,6 +487,56 @@ void TestPerfilCliente::keysMoveBetweenDescriptionAndGrid()
     QTRY_VERIFY(p->edtDescricao()->hasFocus());
     QCOMPARE(p->edtDescricao()->selectedText(), QStringLiteral("ARROZ"));
     QVERIFY(m_janela->isVisible()); // Esc does not close the window
+}
+
+void TestPerfilCliente::descriptionFilterIgnoresCase_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("algumaLinha");
+    QTest::newRow("a word typed in lower case") << "frango" << true;
+    QTest::newRow("an accented word") << "suína" << true;
+    QTest::newRow("0 takes the filter away") << "0" << true;
+    QTest::newRow("a text in no name") << "xyzw" << false;
+}
+
+// The description box types in upper case; the product names are in mixed
+// case and still match, as the catalogue's search does.
+void TestPerfilCliente::descriptionFilterIgnoresCase()
+{
+    namespace op = testsupport::op;
+    QFETCH(QString, digitado);
+    QFETCH(bool, algumaLinha);
+    // the customer with the most orders: frango and suína among its products
+    const double cliente = scalar(QStringLiteral("SELECT p.codigo_cliente FROM zenta_ven.pedido p WHERE EXISTS (SELECT 1 FROM "
+                                                 "zenta_ven.item_pedido i WHERE i.sequencial_pedido = p.sequencial_pedido) GROUP BY p.codigo_cliente "
+                                                 "ORDER BY count(*) DESC, p.codigo_cliente LIMIT 1"))
+                               .toDouble();
+    abre(cliente);
+    m_janela->hide();
+    m_janela->setAttribute(Qt::WA_DontShowOnScreen, false);
+    op::activate(m_janela.get());
+    PerfilCliente *p = m_janela->perfil();
+    op::click(p->edtDescricao());
+    op::type(digitado);
+    QCOMPARE(p->edtDescricao()->text(), digitado.toUpper());
+
+    // what the grid should show: the rows whose name holds the text, whatever its case
+    ClientDataSet *ds = m_janela->getCDS_UltimasCompras();
+    QStringList esperadas;
+    for (ds->first(); !ds->eof(); ds->next()) {
+        const QString nome = ds->fieldByName(QStringLiteral("DESCRICAO_PRODUTO")).asString();
+        if (digitado == u"0" || nome.contains(digitado, Qt::CaseInsensitive))
+            esperadas << nome;
+    }
+    QCOMPARE(!esperadas.isEmpty(), algumaLinha);
+    platform::ui::GridView *grade = p->cxdbUltimasCompras();
+    const int coluna = grade->column(QStringLiteral("DESCRICAO_PRODUTO"))->modelColumn();
+    QStringList mostradas;
+    for (int linha = 0; linha < grade->model()->rowCount(); ++linha)
+        mostradas << grade->displayText(grade->model()->index(linha, coluna));
+    esperadas.sort();
+    mostradas.sort();
+    QCOMPARE(mostradas, esperadas);
 }
 
 void TestPerfilCliente::cancellingAnOrderAsksFirst()
