@@ -36,6 +36,10 @@ namespace {
 const QString kAguarde = QStringLiteral("Aguarde carregando dados...");
 const QString kSemPedidos = QStringLiteral("Cliente sem pedidos faturados...");
 const QString kTituloMensal = QStringLiteral("Faturamento nos últimos 12 meses");
+// The weight of an order's items is what was billed of them in all its
+// invoices: a second invoice does not bill them again.
+const QString kTituloMensalPeso =
+    QStringLiteral("Faturamento nos últimos 12 meses - cada pedido uma vez, no mês da sua emissão, mesmo com várias notas");
 const QString kTituloProdutos = QStringLiteral("Produtos mais vendidos para o cliente nos últimos 12 meses em KG");
 const QColor kCorMarcas(193, 132, 255);
 constexpr int kMaximoProdutos = 20;
@@ -404,6 +408,7 @@ void PerfilCliente::montaGraficos(QWidget *pagina)
         c->setMarksFormat(QStringLiteral("#0.#0"));
         c->setMarksColor(kCorMarcas);
     }
+    m_chartKg->setTitle(kTituloMensalPeso);
     m_chartFaturamento->setSeriesName(QStringLiteral("SeriesFaturamento"));
     m_chartKg->setSeriesName(QStringLiteral("SeriesFaturamentoQuilo"));
     m_chartProdutos = new BarChart(BarChart::Horizontal);

@@ -258,6 +258,11 @@ void TestPerfilCliente::weightGraphCountsAnItemOncePerOrder()
     mostraGrafico(2);
     const double produtosAntes = soma(m_janela->perfil()->ChartProdutos());
     QVERIFY(antes > 0);
+    // the weight graph says how it counts; the value graph sums each invoice
+    QCOMPARE(m_janela->perfil()->ChartFaturamentoKG()->title(),
+             QStringLiteral("Faturamento nos últimos 12 meses - cada pedido uma vez, no mês da sua emissão, "
+                            "mesmo com várias notas"));
+    QCOMPARE(m_janela->perfil()->ChartFaturamento()->title(), QStringLiteral("Faturamento nos últimos 12 meses"));
 
     m_db->exec(QStringLiteral("INSERT INTO zenta_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, serie, sequencial_pedido, "
                               "codigo_cliente, data_emissao, valor_total, situacao) SELECT (SELECT max(sequencial_nota_saida) + 1 "
