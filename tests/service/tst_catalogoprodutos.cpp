@@ -39,8 +39,11 @@ private Q_SLOTS:
     void init()
     {
         // customer 10215, also of agent 3, buys from table 14 (sold by volume)
-        f.inicia(QTest::currentTestFunction() == QByteArrayLiteral("volumeBandsFollowTheTableAndTheDesiredQuantity") ? 10215
-                                                                                                             : 10054);
+        const QByteArray teste = QTest::currentTestFunction();
+        f.inicia(teste == QByteArrayLiteral("volumeBandsFollowTheTableAndTheDesiredQuantity")
+                         || teste == QByteArrayLiteral("emptyBoundsReadAsEmptyTextsInTheCaptions")
+                     ? 10215
+                     : 10054);
         // the saved filter states of an earlier run must not leak in
         QFile::remove(RetornaPastaTemporaria() + QStringLiteral("FiltrosTelemarketing.ini"));
     }
@@ -53,6 +56,8 @@ private Q_SLOTS:
     void enterOnASearchWithOneRowAsksForTheProduct();
     void coloursTellStockPromotionAndTheOrder();
     void volumeBandsFollowTheTableAndTheDesiredQuantity();
+    void emptyBoundsReadAsEmptyTextsInTheCaptions_data();
+    void emptyBoundsReadAsEmptyTextsInTheCaptions();
     void productListIsWrittenWhenTheLookupNeedsIt();
     void actionsTakeTheRowTheOperatorSelected_data();
     void actionsTakeTheRowTheOperatorSelected();
@@ -343,6 +348,42 @@ void TestCatalogue::volumeBandsFollowTheTableAndTheDesiredQuantity()
     catalogo()->EdtQtdePretendida()->setValue(0);
     QVERIFY(!catalogo()->validaQuantidadePretendida());
     QCOMPARE(f.mensagens.last(), QStringLiteral("Atenção!\rNão foi informado a \"Quantidade Pretendida\"\r"));
+}
+
+void TestCatalogue::emptyBoundsReadAsEmptyTextsInTheCaptions_data()
+{
+    QTest::addColumn<QStringList>("limites"); // FAIXA1..FAIXA6 of every row of table 14
+    QTest::addColumn<QStringList>("titulos"); // the captions of the band columns shown
+    QTest::newRow("no bound at all") << QStringList{"NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}
+                                     << QStringList{" Un. ou mais"};
+    QTest::newRow("a second bound without a first")
+        << QStringList{"NULL", "30", "NULL", "NULL", "NULL", "NULL"} << QStringList{"Até  Un.", " Un. ou mais"};
+    QTest::newRow("a sixth bound after an empty fifth")
+        << QStringList{"10", "20", "30", "40", "NULL", "60"}
+        << QStringList{"Até 10 Un.", "Até 20 Un.", "Até 30 Un.", "31 Un. ou mais", " Un. ou mais"};
+}
+
+// A table sold by volume whose first row leaves bounds empty: each empty
+// bound is an empty text in its caption, so the band still shows.
+void TestCatalogue::emptyBoundsReadAsEmptyTextsInTheCaptions()
+{
+    QFETCH(QStringList, limites);
+    QFETCH(QStringList, titulos);
+    QStringList atribuicoes;
+    for (int faixa = 1; faixa <= 6; ++faixa)
+        atribuicoes << QStringLiteral("faixa%1 = %2").arg(faixa).arg(limites.at(faixa - 1));
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.item_preco SET %1 WHERE sequencial_tabela_preco = 14").arg(atribuicoes.join(u", ")));
+    f.abre();
+    GridView *grade = catalogo()->grade();
+    QCOMPARE(f.componente<platform::ui::LookupComboBox>("DBLookupTabelaPreco")->keyValue().toDouble(), 14.0);
+    QVERIFY(!grade->column(QStringLiteral("PRECO"))->isVisible());
+    QStringList mostrados;
+    for (int faixa = 1; faixa <= 6; ++faixa) {
+        platform::ui::GridColumn *c = grade->column(QStringLiteral("PRECO_FAIXA%1").arg(faixa));
+        if (c->isVisible())
+            mostrados << c->caption();
+    }
+    QCOMPARE(mostrados, titulos);
 }
 
 void TestCatalogue::productListIsWrittenWhenTheLookupNeedsIt()
