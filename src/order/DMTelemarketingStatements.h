@@ -333,14 +333,23 @@ SELECT X.NOME_TABELA, X.SEQUENCIAL_TABELA_PRECO, X.SEQUENCIAL_PRODUTO,
                               WHERE U.CODIGO_CLIENTE = :CODIGO_CLIENTE AND U.CODIGO_EMPRESA = :CODIGO_EMPRESA
                                 AND U.SITUACAO = 'F'))
               GROUP BY I.SEQUENCIAL_PRODUTO) UC ON UC.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO
-  LEFT JOIN (SELECT I.SEQUENCIAL_PRODUTO,
-                    SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'P' THEN I.QUANTIDADE_CORTE
-                             ELSE ROUND(I.QUANTIDADE_CORTE * I.PESO_MEDIO_ESTOQUE, 3) END) QTDE_CORTE_PESO,
-                    SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE_CORTE
-                             ELSE ROUND(I.QUANTIDADE_CORTE / NULLIF(I.PESO_MEDIO_ESTOQUE, 0) + 0.499) END) QTDE_CORTE_CAIXA,
+  LEFT JOIN (-- what is still to be reclaimed of each cut, as the cuts list shows it: the
+             -- cut less what was reclaimed, the other figure through the item's average
+             -- stock weight or else the product's net weight
+             SELECT I.SEQUENCIAL_PRODUTO,
+                    SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'P'
+                             THEN NVL(I.QUANTIDADE_CORTE, 0) - NVL(I.QUANTIDADE_RESGATADA, 0)
+                             ELSE ROUND((NVL(I.QUANTIDADE_CORTE, 0) - NVL(I.QUANTIDADE_RESGATADA, 0))
+                                        * NVL(NULLIF(I.PESO_MEDIO_ESTOQUE, 0), NVL(PR.PESO_LIQUIDO, 0)), 3) END) QTDE_CORTE_PESO,
+                    SUM(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U'
+                             THEN NVL(I.QUANTIDADE_CORTE, 0) - NVL(I.QUANTIDADE_RESGATADA, 0)
+                             ELSE ROUND((NVL(I.QUANTIDADE_CORTE, 0) - NVL(I.QUANTIDADE_RESGATADA, 0))
+                                        / NULLIF(NVL(NULLIF(I.PESO_MEDIO_ESTOQUE, 0), NVL(PR.PESO_LIQUIDO, 0)), 0)
+                                        + 0.499) END) QTDE_CORTE_CAIXA,
                     WM_CONCAT(I.OBSERVACAO) OBSERVACAO_ITEM
                FROM ZENTA_VEN.ITEM_PEDIDO I
               INNER JOIN ZENTA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO
+              INNER JOIN ZENTA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
               WHERE P.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE
                 AND P.CODIGO_CLIENTE = :CODIGO_CLIENTE
                 AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA

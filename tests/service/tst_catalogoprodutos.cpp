@@ -58,6 +58,8 @@ private Q_SLOTS:
     void volumeBandsFollowTheTableAndTheDesiredQuantity();
     void emptyBoundsReadAsEmptyTextsInTheCaptions_data();
     void emptyBoundsReadAsEmptyTextsInTheCaptions();
+    void cutColumnsShowWhatTheCutsListShows_data();
+    void cutColumnsShowWhatTheCutsListShows();
     void productListIsWrittenWhenTheLookupNeedsIt();
     void actionsTakeTheRowTheOperatorSelected_data();
     void actionsTakeTheRowTheOperatorSelected();
@@ -384,6 +386,69 @@ void TestCatalogue::emptyBoundsReadAsEmptyTextsInTheCaptions()
             mostrados << c->caption();
     }
     QCOMPARE(mostrados, titulos);
+}
+
+void TestCatalogue::cutColumnsShowWhatTheCutsListShows_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("produto");
+    QTest::addColumn<QString>("ajuste"); // of the item's cut
+    QTest::addColumn<double>("unidades");
+    QTest::addColumn<double>("quilos");
+    // 5 units of 10.2431 kg, 2 reclaimed
+    QTest::newRow("units, partly reclaimed") << 7326 << 64 << "quantidade_resgatada = 2" << 3.0 << 30.729;
+    // 2.1 kg in pieces of 5.6181 kg, 1 kg reclaimed
+    QTest::newRow("kilograms, partly reclaimed")
+        << 903 << 94 << "quantidade_resgatada = 1, data_descarte = NULL, usuario_descarte = NULL" << 1.0 << 1.1;
+    // 3 units, 1 reclaimed, of the product's net weight of 8.827 kg
+    QTest::newRow("units without an average weight")
+        << 902 << 75 << "quantidade_resgatada = 1, peso_medio_estoque = NULL" << 2.0 << 17.654;
+}
+
+// What is left of a cut reads the same in the catalogue's cut columns and in
+// the cuts list: the cut less what was reclaimed of it.
+void TestCatalogue::cutColumnsShowWhatTheCutsListShows()
+{
+    namespace op = testsupport::op;
+    QFETCH(int, item);
+    QFETCH(int, produto);
+    QFETCH(QString, ajuste);
+    QFETCH(double, unidades);
+    QFETCH(double, quilos);
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.item_pedido SET %1 WHERE sequencial_item_pedido = %2").arg(ajuste).arg(item));
+    f.abre();
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const auto numero = [&brasil](const QString &texto) {
+        bool ok = false;
+        const double v = brasil.toDouble(texto, &ok);
+        if (!ok)
+            qWarning("not a number: %s", qPrintable(texto));
+        return v;
+    };
+    // the opening boxes show the products with cuts
+    GridView *grade = catalogo()->grade();
+    QVERIFY(grade->column(QStringLiteral("QTDE_CORTE_PESO"))->isVisible());
+    const QString catalogoQuilos = op::cellText(grade, QStringLiteral("SEQUENCIAL_PRODUTO"), produto, QStringLiteral("QTDE_CORTE_PESO"));
+    const QString catalogoUnidades = op::cellText(grade, QStringLiteral("SEQUENCIAL_PRODUTO"), produto, QStringLiteral("QTDE_CORTE_CAIXA"));
+
+    QString listaQuilos, listaUnidades;
+    platform::ui::setModalObserver([&](QWidget *janela) {
+        if (auto *lista = janela->findChild<GridView *>(QStringLiteral("cxGridPendentesDBBandedTableView1"))) {
+            listaQuilos = op::cellText(lista, QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), item, QStringLiteral("PESO_CORTE"));
+            listaUnidades = op::cellText(lista, QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), item, QStringLiteral("QTDE_CORTE"));
+        }
+        janela->close();
+    });
+    op::activate(f.janela);
+    op::click(f.componente<QWidget>("B_Cortes"));
+    QTRY_VERIFY(!listaQuilos.isNull());
+    platform::ui::setModalObserver({});
+    qInfo("catalogue %s kg, %s un.; cuts list %s kg, %s un.", qPrintable(catalogoQuilos), qPrintable(catalogoUnidades),
+          qPrintable(listaQuilos), qPrintable(listaUnidades));
+    QCOMPARE(numero(listaQuilos), quilos);
+    QCOMPARE(numero(listaUnidades), unidades);
+    QCOMPARE(numero(catalogoQuilos), quilos);
+    QCOMPARE(numero(catalogoUnidades), unidades);
 }
 
 void TestCatalogue::productListIsWrittenWhenTheLookupNeedsIt()
