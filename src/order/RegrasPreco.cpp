@@ -86,7 +86,8 @@ DecisaoPreco regraTabelaBase(const FigurasPreco &f, const ItemPreco &item, const
             if (!campanha && r(f.precoMinimo) > r(p))
                 return recusaMinimo(decisao, item, f.precoMinimo);
         } else if (f.precoLiberado.sign() <= 0) {
-            if (!campanha && r(p) < f.precoPromocao)
+            // both sides at four places, as the refusal names the promotion
+            if (!campanha && r(p) < r(f.precoPromocao))
                 return recusaMinimo(decisao, item, f.precoPromocao);
         } else {
             decisao.pesoMinimoNegociado = f.pesoMinimoNegociado;

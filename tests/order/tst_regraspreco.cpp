@@ -245,6 +245,12 @@ void TestRegrasPreco::rulesDecideAndTheItemRecords_data()
     f.precoPromocao = d("9");
     QTest::newRow("P5 promotion replaces the minimum") << f << item("9.1") << controle << registraMinimo();
     QTest::newRow("P5 under the promotion") << f << item("8.9999") << controle << minimo("9,0000");
+    // a promotion of more than four places is compared at four, as it is named
+    f.precoPromocao = d("7.00001");
+    QTest::newRow("P5 promotion 7.00001, price 7.0000") << f << item("7.0000") << controle << registraMinimo();
+    QTest::newRow("P5 promotion 7.00001, price 6.9999") << f << item("6.9999") << controle << minimo("7,0000");
+    f.precoPromocao = d("7.00005");
+    QTest::newRow("P5 promotion 7.00005 rounds up to 7.0001") << f << item("7.0000") << controle << minimo("7,0001");
     f = comBase();
     f.precoLiberado = d("9.5");
     Esperado liberadoBase = minimo("9,5000");
