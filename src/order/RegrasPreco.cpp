@@ -1,15 +1,15 @@
 #include "order/RegrasPreco.h"
 
+#include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "platform/LocaleFormats.h"
 #include "platform/data/DataSet.h"
-#include "platform/data/DatabaseError.h"
 #include "platform/data/Field.h"
+#include "platform/data/Transaction.h"
 #include "platform/ui/Dialogs.h"
 
 using platform::Decimal;
 using platform::data::DataSet;
-using platform::data::DatabaseError;
 using platform::data::Field;
 
 namespace order::preco {
@@ -190,16 +190,18 @@ DecisaoPreco avaliaRegrasPreco(const FigurasPreco &f, const ItemPreco &item, con
     return maximo;
 }
 
-bool ValidaTabelaPreco(QWidget *parent)
+bool ValidaTabelaPreco()
 {
+    // Read under a savepoint of its own when a transaction is open (an item
+    // being written): a failed read must not leave that transaction aborted.
     try {
+        platform::data::Transaction leitura(DBXConnection());
         const QVariant valor = RetornaConfiguracao(QStringLiteral("UTILIZA_TABELA_PRECO"));
+        leitura.commit();
         return !valor.isNull() && valor.toDouble() == 1;
-    } catch (const DatabaseError &e) {
-        platform::ui::showError(QStringLiteral("Não foi possível ler o controle de tabela de preço "
-                                               "(UTILIZA_TABELA_PRECO); o preço mínimo não será verificado.\r\n") +
-                                    e.message(),
-                                parent);
+    } catch (const std::exception &) {
+        // the setting cannot be read (column missing, privilege withdrawn):
+        // the price-table control counts as off
         return false;
     }
 }

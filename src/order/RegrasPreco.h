@@ -84,9 +84,9 @@ DecisaoPreco validaPrecoMaximo(const platform::Decimal &maximo, const platform::
                                const platform::Decimal &preco, const ItemPreco &item, bool campanhaSelecionada);
 
 // UTILIZA_TABELA_PRECO of ZENTA.CONFIG_ZENTA is 1; false when null or
-// otherwise. An error reading it also gives false (the control off), but it
-// is shown to the operator in an error box first, never swallowed.
-bool ValidaTabelaPreco(QWidget *parent = nullptr);
+// otherwise, and false (the control off) when it cannot be read. The read
+// never disturbs a transaction in progress on the connection.
+bool ValidaTabelaPreco();
 
 // Applies a decision to the item row in edit (VALOR_UNITARIO_TABELA,
 // VALOR_UNITARIO_MINIMO, PESO_MINIMO_NEGOCIADO, each when the decision sets

@@ -956,7 +956,7 @@ void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
     if (!parametros->active())
         TDMTelemarketing::reabre(*parametros, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
     contexto.itemAbaixoTabela = parametros->currentFloat("ITEM_PEDIDO_ABAIXO_TABELA") != 0;
-    contexto.utilizaTabelaPreco = order::preco::ValidaTabelaPreco(&m_janela);
+    contexto.utilizaTabelaPreco = order::preco::ValidaTabelaPreco();
     contexto.condicaoDescontoAcrescer = m_janela.condicaoDescontoAcrescer() == 1;
     contexto.campanhaSelecionada = campanhaSelecionada();
     order::preco::ItemPreco preco;

@@ -5,12 +5,15 @@
 
 #include "TestDatabase.h"
 
+#include "connection/TGlobal_Library.h"
 #include "host/TelemarketingExports.h"
 #include "order/PrecoProduto.h"
 #include "order/RegrasPreco.h"
 #include "order/TDMTelemarketing.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/Connection.h"
 #include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QtTest>
@@ -387,36 +390,48 @@ void TestRegrasPreco::figuresComeFromThePriceFunction()
     QCOMPARE(semBase.tabelaPrecoBase, 11.0);
 }
 
+// The setting read while an item is being written: whatever it holds, and
+// when it cannot be read at all, the transaction of the item goes on and
+// nothing is shown.
 void TestRegrasPreco::priceTableControlSetting_data()
 {
     QTest::addColumn<QString>("ajuste");
     QTest::addColumn<bool>("controle");
-    QTest::addColumn<bool>("erroMostrado");
 
-    QTest::newRow("1: on") << QStringLiteral("UPDATE zenta.config_zenta SET utiliza_tabela_preco = 1") << true << false;
-    QTest::newRow("0: off") << QStringLiteral("UPDATE zenta.config_zenta SET utiliza_tabela_preco = 0") << false << false;
-    QTest::newRow("null: off") << QStringLiteral("UPDATE zenta.config_zenta SET utiliza_tabela_preco = NULL") << false << false;
-    QTest::newRow("unreadable: off, and said so")
+    QTest::newRow("1: on") << QStringLiteral("UPDATE zenta.config_zenta SET utiliza_tabela_preco = 1") << true;
+    QTest::newRow("0: off") << QStringLiteral("UPDATE zenta.config_zenta SET utiliza_tabela_preco = 0") << false;
+    QTest::newRow("null: off") << QStringLiteral("UPDATE zenta.config_zenta SET utiliza_tabela_preco = NULL") << false;
+    QTest::newRow("column missing: off")
         << QStringLiteral("ALTER TABLE zenta.config_zenta RENAME COLUMN utiliza_tabela_preco TO utiliza_tabela_preco_x")
-        << false << true;
+        << false;
 }
 
 void TestRegrasPreco::priceTableControlSetting()
 {
     QFETCH(QString, ajuste);
     QFETCH(bool, controle);
-    QFETCH(bool, erroMostrado);
 
     conecta();
     m_db->exec(ajuste);
     capturaCaixas();
-    QCOMPARE(ValidaTabelaPreco(), controle);
-    QCOMPARE(m_caixas.size(), erroMostrado ? 1 : 0);
-    if (erroMostrado) {
-        QCOMPARE(m_caixas.first().icon, platform::ui::MessageIcon::Error);
-        QVERIFY2(m_caixas.first().text.startsWith(QStringLiteral("Não foi possível ler o controle de tabela de preço")),
-                 qPrintable(m_caixas.first().text));
+    platform::data::Connection &c = DBXConnection();
+    {
+        platform::data::Transaction item(c);
+        c.execute(QStringLiteral("INSERT INTO ZENTA_CRM.TEMP_ITEM_PEDIDO (SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO)"
+                                 " VALUES (2, 1, 10)"));
+        QCOMPARE(ValidaTabelaPreco(), controle);
+        // the item's transaction still takes statements and commits what it wrote
+        c.execute(QStringLiteral("UPDATE ZENTA_CRM.TEMP_ITEM_PEDIDO SET QUANTIDADE = 3 WHERE SEQUENCIAL_PRODUTO = 2"));
+        item.commit();
     }
+    QCOMPARE(m_caixas.size(), 0);
+    platform::data::Query q(&c);
+    q.setSql(QStringLiteral("SELECT QUANTIDADE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO WHERE SEQUENCIAL_PRODUTO = 2"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("QUANTIDADE")).asFloat(), 3.0);
+    // outside a transaction as well
+    QCOMPARE(ValidaTabelaPreco(), controle);
+    QVERIFY(!c.inTransaction());
 }
 
 QTEST_MAIN(TestRegrasPreco)
