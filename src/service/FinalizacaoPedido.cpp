@@ -263,11 +263,11 @@ bool FinalizacaoPedido::finalizarPedido()
 
     // 6.
     TDMTelemarketing::reabre(*m_dm.query(QStringLiteral("Q_ItemPedido")), {{QStringLiteral("p_sequencial_pedido"), chavePedido}});
-    if (m_dm.query(QStringLiteral("Q_ItemPedido"))->isEmpty()) {
-        if (!edicao)
-            descartaPedido();
+    // the order is never discarded here: the operator sees items in it (an
+    // order without any was discarded above), which stay for the call to go
+    // on or to end with the order as written
+    if (m_dm.query(QStringLiteral("Q_ItemPedido"))->isEmpty())
         return false;
-    }
     // 7.
     Field &prevista = pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"));
     if (m_janela.vExibirQtdeNegociadaMixProduto)

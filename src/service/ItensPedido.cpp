@@ -647,12 +647,25 @@ void ItensPedido::P_Incluir_item_Pedido()
     Connection &c = conexao();
     Transaction t(c);
     try {
-        if (temp->currentFloat("QUANTIDADE") > 0 && temp->currentFloat("VALOR_UNITARIO_TABELA") > 0) {
-            const ClientDataSet *campanhas = cds("CDS_Campanha");
-            c.execute(kIncluirItemPedido,
-                      argumentosInclusao(pedido, *temp,
-                                         campanhas->active() ? campanhas->currentValue("ID_CAMPANHA_FIFO") : QVariant(0)));
+        // the order takes an item only with a quantity (the item rules refuse
+        // it without one) and a table price: an item without a table price is
+        // refused here, never kept in the lists without being in the order
+        if (temp->currentFloat("QUANTIDADE") <= 0)
+            throw Abort();
+        if (temp->currentFloat("VALOR_UNITARIO_TABELA") <= 0) {
+            showMessage({.text = QStringLiteral("O produto (") + temp->currentText("CODIGO_PRODUTO") + QStringLiteral(" - ")
+                                 + temp->currentText("DESCRICAO")
+                                 + QStringLiteral(") está sem valor unitário de tabela na tabela de preço do pedido; "
+                                                  "o item não foi gravado. Verifique!"),
+                         .title = kTituloAviso,
+                         .icon = MessageIcon::Warning},
+                        &m_janela);
+            throw Abort();
         }
+        const ClientDataSet *campanhas = cds("CDS_Campanha");
+        c.execute(kIncluirItemPedido,
+                  argumentosInclusao(pedido, *temp,
+                                     campanhas->active() ? campanhas->currentValue("ID_CAMPANHA_FIFO") : QVariant(0)));
         atualizaSequencialItem(temp->currentFloat("SEQUENCIAL_PRODUTO"), pedido.currentFloat("SEQUENCIAL_PEDIDO"));
         t.commit();
     } catch (const DatabaseError &e) {
@@ -843,8 +856,21 @@ void ItensPedido::calculaValorTotalItem(DataSet &item)
     q.open();
     const QString unidadeProduto = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).asString();
     Decimal total = Decimal::fromVariant(item.currentValue("VALOR_UNITARIO")) * Decimal::fromVariant(item.currentValue("QUANTIDADE"));
-    if (item.currentText("TIPO_UNIDADE_MEDIDA") != QLatin1String("P") && unidadeProduto == QLatin1String("KG"))
+    if (item.currentText("TIPO_UNIDADE_MEDIDA") != QLatin1String("P") && unidadeProduto == QLatin1String("KG")) {
+        // units of a product sold by weight are priced by its net weight:
+        // without one the item would be worth nothing
+        if (xPeso <= 0) {
+            showMessage({.text = QStringLiteral("Atenção!\rNão foi informado o \"Peso Líquido\" do produto ")
+                                 + item.currentText("DESCRICAO")
+                                 + QStringLiteral(", vendido por peso: o item não pode ser informado em unidades.\r"
+                                                  "Verifique o cadastro do \"Produto\" ou informe o item em quilos.\r"),
+                         .title = QStringLiteral("Atenção"),
+                         .icon = MessageIcon::Error},
+                        &m_janela);
+            throw Abort();
+        }
         total = total * Decimal::fromDouble(xPeso);
+    }
     item.ensureEditing();
     item.fieldByName(QStringLiteral("VALOR_TOTAL")).setValue(total.rounded(2).toDouble());
 }

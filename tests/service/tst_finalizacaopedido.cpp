@@ -82,6 +82,7 @@ private Q_SLOTS:
     void closingCases();
     void refusedValidationLeavesTheOrderOpenWithoutLink();
     void callWithoutItemsDiscardsTheOrder();
+    void orderShowingItemsIsNeverDiscarded();
     void alterationCases_data();
     void alterationCases();
     void failedCutRecoveryIsReported_data();
@@ -401,6 +402,28 @@ void TestFinalizacaoPedido::orderTakenByKeyboardAlone()
                                  QStringLiteral("F_TelemarketingPedidoItem:edtQuantidade")}));
     QCOMPARE(item, codigo + QStringLiteral(" 4.000"));
     QCOMPARE(f.mensagens.join(u'\n'), QString());
+}
+
+// The operator sees an item in the order, but the order holds none any more
+// (its row removed meanwhile): "&Finalizar" cannot close it and asks whether
+// to end the call anyway; the order stays.
+void TestFinalizacaoPedido::orderShowingItemsIsNeverDiscarded()
+{
+    namespace op = testsupport::op;
+    f.abre();
+    adiciona(kAlcatra, 12.5, QStringLiteral("KG"));
+    const double chave = chavePedido();
+    f.db->exec(QStringLiteral("DELETE FROM zenta_ven.item_pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0));
+
+    f.resposta = QMessageBox::No;
+    op::activate(f.janela);
+    op::click(f.componente<QWidget>("B_Finalizar"));
+    QCOMPARE(f.mensagens, QStringList{kEncerrarMesmoAssim});
+    QVERIFY(f.janela->isVisible());
+    QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0))
+                 .toInt(),
+             1);
+    QCOMPARE(dm()->CDS_Item()->recordCount(), 1);
 }
 
 void TestFinalizacaoPedido::cardOrderGetsItsLinkOnceClosed()

@@ -24,6 +24,9 @@
 #include "service/PainelCreditoPedido.h"
 #include "service/TF_TelemarketingPedidoItem.h"
 
+#include <QCheckBox>
+#include <QRadioButton>
+
 using namespace platform::data;
 
 namespace {
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void refusedChangeKeepsTheSavedItem();
     void serverRefusalOfTheQuantityLeavesNothing();
     void creditRefusalLeavesNothing();
+    void itemIsSavedOrRefused_data();
+    void itemIsSavedOrRefused();
     void productWithoutPackagingCannotBeAdded();
     void removingTheLastItemUnlocksTheHeader();
     void alterationChangesTheSavedOrder();
@@ -72,6 +77,20 @@ private:
     ClientDataSet *catalogo() const { return f.janela->catalogo()->dataSet(); }
     ClientDataSet *pedido() const { return dm()->dataSet(QStringLiteral("CDS_Pedido")); }
     double chavePedido() const { return pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(); }
+    // The item dialog answered by `responde` when it is shown (`mostrado`
+    // set); any other modal window is closed.
+    template <class Resposta> static void respondeDialogoItem(bool &mostrado, Resposta responde)
+    {
+        platform::ui::setModalObserver([&mostrado, responde](QWidget *janela) {
+            auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(janela);
+            if (!dialogo) {
+                janela->close();
+                return;
+            }
+            mostrado = true;
+            responde(dialogo);
+        });
+    }
     // Asks for the product as a double click on the catalogue would, and
     // confirms the dialog with the quantity, unit and price given (a price of
     // 0 keeps the one proposed). True when the dialog was shown.
@@ -81,13 +100,7 @@ private:
         if (!catalogo()->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto))
             qFatal("produto %d fora do catálogo", produto);
         bool mostrado = false;
-        platform::ui::setModalObserver([&](QWidget *janela) {
-            auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(janela);
-            if (!dialogo) {
-                janela->close();
-                return;
-            }
-            mostrado = true;
+        respondeDialogoItem(mostrado, [&](TF_TelemarketingPedidoItem *dialogo) {
             ClientDataSet *linha = catalogo();
             if (!unidade.isEmpty())
                 linha->fieldByName(QStringLiteral("UNIDADE_MEDIDA_PEDIDO")).setAsString(unidade);
@@ -121,6 +134,42 @@ private:
                             .arg(chavePedido(), 0, 'f', 0)
                             .arg(produto))
             .toString();
+    }
+    // The operator's way to an item: the product searched for in the
+    // catalogue and double-clicked, and in the dialog the unit clicked, the
+    // quantity and the price typed, "Gravar" clicked.
+    void digitaItem(int codigo, const QString &pesquisa, const QString &unidade, const QString &quantidade,
+                    const QString &preco)
+    {
+        namespace op = testsupport::op;
+        op::activate(f.janela);
+        auto *todos = f.componente<QCheckBox>("ckbTodosProdutos");
+        if (!todos->isChecked())
+            op::click(todos);
+        auto *pesquisaBox = f.componente<QWidget>("EdtPesquisa");
+        op::click(pesquisaBox);
+        op::type(pesquisa);
+        auto *grade = f.componente<platform::ui::GridView>("cxGrid1DBBandedTableView1");
+        QTRY_VERIFY(!op::cellText(grade, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("DESCRICAO")).isNull());
+        bool mostrado = false;
+        respondeDialogoItem(mostrado, [&](TF_TelemarketingPedidoItem *dialogo) {
+            op::activate(dialogo);
+            for (QRadioButton *opcao : dialogo->findChild<QWidget *>(QStringLiteral("rgTipoDeMedida"))->findChildren<QRadioButton *>()) {
+                if (opcao->text() == unidade)
+                    op::click(opcao);
+            }
+            for (const auto &[nome, texto] : {std::pair{"edtQuantidade", quantidade}, std::pair{"edtValorUnitario", preco}}) {
+                op::click(dialogo->findChild<QWidget *>(QLatin1String(nome)));
+                op::keys(QKeySequence(QStringLiteral("Ctrl+A")));
+                op::type(texto);
+            }
+            op::click(dialogo->B_Grava());
+            if (dialogo->isVisible())
+                dialogo->B_Sair()->click();
+        });
+        QVERIFY(op::doubleClickCell(grade, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("DESCRICAO")));
+        platform::ui::setModalObserver({});
+        QVERIFY(mostrado);
     }
     int linhasTemporarias() const
     {
@@ -241,6 +290,76 @@ void TestOrderItems::creditRefusalLeavesNothing()
     QCOMPARE(f.mensagens.last(), QStringLiteral("Pedido Ultrapassou o limite de Crédito do Cliente !"));
     QCOMPARE(item(kAlcatra, "quantidade"), QString());
     QCOMPARE(linhasTemporarias(), 0);
+}
+
+// An item the operator confirms is in the order, or refused with a message:
+// never in the grid and the working list without being saved. The cases
+// are the ones whose figures made the order skip the item or write it at
+// nothing: sales below the table where the table gives no minimum, the
+// price-table control that cannot be read, and units of a product sold by
+// weight whose net weight is missing.
+void TestOrderItems::itemIsSavedOrRefused_data()
+{
+    QTest::addColumn<QString>("ajuste");
+    QTest::addColumn<QString>("unidade");
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("mensagem"); // empty: saved
+    QTest::addColumn<QString>("gravado");  // quantity|unit type of ITEM_PEDIDO
+
+    const QString abaixoTabela = QStringLiteral("UPDATE zenta_ven.parametros SET item_pedido_abaixo_tabela = 1;");
+    const QString semMinimo = QStringLiteral("UPDATE zenta_ven.item_preco SET preco_minimo = 0"
+                                             " WHERE sequencial_tabela_preco = 11 AND sequencial_produto = 2;");
+    const QString semTabela = QStringLiteral("O produto (10002 - Alcatra Bovina Resfriada Vale do Sol Peça) está sem valor "
+                                             "unitário de tabela na tabela de preço do pedido; o item não foi gravado. Verifique!");
+    const QString semPeso = QStringLiteral("Atenção!\rNão foi informado o \"Peso Líquido\" do produto Alcatra Bovina Resfriada "
+                                           "Vale do Sol Peça, vendido por peso: o item não pode ser informado em unidades.\r"
+                                           "Verifique o cadastro do \"Produto\" ou informe o item em quilos.\r");
+
+    QTest::newRow("below the table, with the table's minimum")
+        << abaixoTabela << "Quilos" << "10" << QString() << QStringLiteral("10.000|P");
+    QTest::newRow("below the table, the table's minimum 0")
+        << abaixoTabela + semMinimo << "Quilos" << "10" << semTabela << QString();
+    QTest::newRow("price-table control unreadable")
+        << QStringLiteral("ALTER TABLE zenta.config_zenta RENAME COLUMN utiliza_tabela_preco TO utiliza_tabela_preco_x")
+        << "Quilos" << "10" << QString() << QStringLiteral("10.000|P");
+    QTest::newRow("units of a product by weight, with its net weight")
+        << QString() << "Unidade" << "2" << QString() << QStringLiteral("2.000|U");
+    QTest::newRow("units of a product by weight, net weight empty")
+        << QStringLiteral("UPDATE zenta_ven.produto SET peso_liquido = NULL WHERE sequencial_produto = 2") << "Unidade" << "2"
+        << semPeso << QString();
+    QTest::newRow("units of a product by weight, net weight 0")
+        << QStringLiteral("UPDATE zenta_ven.produto SET peso_liquido = 0 WHERE sequencial_produto = 2") << "Unidade" << "2"
+        << semPeso << QString();
+}
+
+void TestOrderItems::itemIsSavedOrRefused()
+{
+    QFETCH(QString, ajuste);
+    QFETCH(QString, unidade);
+    QFETCH(QString, quantidade);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, gravado);
+    if (!ajuste.isEmpty())
+        f.db->exec(ajuste);
+    f.abre();
+    digitaItem(10002, QStringLiteral("Alcatra"), unidade, quantidade, QStringLiteral("45,9"));
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(f.mensagens, mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    QCOMPARE(item(kAlcatra, "quantidade, tipo_unidade_medida"), gravado);
+    // what the grid and the working list show is what the order holds, at
+    // its worth: the price times the kilos (of the units, by net weight)
+    ClientDataSet *lista = dm()->CDS_Item();
+    QCOMPARE(lista->recordCount(), gravado.isEmpty() ? 0 : 1);
+    QCOMPARE(linhasTemporarias(), gravado.isEmpty() ? 0 : 1);
+    if (!gravado.isEmpty()) {
+        const QString quilos = gravado.endsWith(u'U')
+                                   ? QStringLiteral("2 * (SELECT peso_liquido FROM zenta_ven.produto WHERE sequencial_produto = 2)")
+                                   : QStringLiteral("10");
+        QCOMPARE(QString::number(lista->fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), 'f', 2),
+                 f.scalar(QStringLiteral("SELECT to_char(round(45.9 * %1, 2), 'FM99990.00')").arg(quilos)).toString());
+    }
 }
 
 void TestOrderItems::productWithoutPackagingCannotBeAdded()
