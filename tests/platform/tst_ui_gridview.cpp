@@ -157,6 +157,8 @@ private Q_SLOTS:
     void footerSummaries();
     void footerFollowsModelChangesAndFilter();
     void lastRowStaysReachableAboveTheFooter();
+    void layoutWithAFooterSettlesAroundTheScrollBarThresholds_data();
+    void layoutWithAFooterSettlesAroundTheScrollBarThresholds();
 
     void filterOperators_data();
     void filterOperators();
@@ -495,6 +497,105 @@ void TestGridView::lastRowStaysReachableAboveTheFooter()
     m_grid->horizontalScrollBar()->setValue(30);
     QCOMPARE(m_grid->footer()->cellRect(section).left(), before - 30);
     QCOMPARE(m_grid->footer()->cellRect(section).left(), m_grid->horizontalHeader()->sectionViewportPosition(section));
+}
+
+namespace {
+
+// Counts the resizes of a grid's viewport: each one is a pass of the grid's
+// layout that moved the rows' area.
+class ResizeCounter : public QObject
+{
+public:
+    explicit ResizeCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++resizes;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestGridView::layoutWithAFooterSettlesAroundTheScrollBarThresholds_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("300x220") << QSize(300, 220);
+    QTest::newRow("640x300") << QSize(640, 300);
+    QTest::newRow("1000x427") << QSize(1000, 427);
+    QTest::newRow("1366x500") << QSize(1366, 500);
+    QTest::newRow("1900x760") << QSize(1900, 760);
+}
+
+// A grid with a footer whose rows and columns come within a scroll bar of
+// filling it: each scroll bar's need depends on the other one, and the
+// footer's strip comes off the rows' height. Whatever the rows and widths,
+// the layout comes to rest at once: the viewport keeps one size, a scroll
+// bar shows exactly when the rows or columns overflow what is left of it,
+// and the footer sits right under the rows.
+void TestGridView::layoutWithAFooterSettlesAroundTheScrollBarThresholds()
+{
+    QFETCH(QSize, size);
+    QStandardItemModel model(0, 2);
+    model.setHeaderData(0, Qt::Horizontal, QStringLiteral("CODIGO"), FieldNameRole);
+    model.setHeaderData(1, Qt::Horizontal, QStringLiteral("NOME"), FieldNameRole);
+    GridView grid;
+    grid.setModel(&model);
+    GridColumn *codigo = grid.addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"));
+    GridColumn *nome = grid.addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    nome->setSummary(SummaryKind::Count);
+    codigo->setWidth(60);
+    grid.setFooterVisible(true);
+    grid.resize(size);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTest::qWait(20);
+
+    // The room the rows have with no scroll bar, and what a bar takes of it.
+    const int frame = 2 * grid.frameWidth();
+    const int roomWidth = grid.width() - frame;
+    const int roomHeight = grid.height() - frame - grid.horizontalHeader()->height() - grid.footer()->height();
+    const int barWidth = grid.verticalScrollBar()->sizeHint().width();
+    const int barHeight = grid.horizontalScrollBar()->sizeHint().height();
+    const int rowHeight = grid.verticalHeader()->defaultSectionSize();
+    QVERIFY(roomHeight > 2 * rowHeight);
+
+    ResizeCounter counter(grid.viewport());
+    const int fewest = (roomHeight - barHeight) / rowHeight - 1;
+    const int most = roomHeight / rowHeight + 1;
+    for (const int widthOff : {-barWidth - 1, -barWidth / 2, 1}) {
+        nome->setWidth(roomWidth - 60 + widthOff);
+        for (int rows = fewest; rows <= most; ++rows) {
+            model.setRowCount(rows);
+            for (int r = 0; r < rows; ++r)
+                model.setData(model.index(r, 1), QStringLiteral("Cliente %1").arg(r), Qt::EditRole);
+            QTest::qWait(10);
+            const QString where = QStringLiteral("%1 rows, columns %2 px against %3 px of room")
+                                      .arg(rows)
+                                      .arg(grid.horizontalHeader()->length())
+                                      .arg(roomWidth);
+            const QSize settled = grid.viewport()->size();
+            counter.resizes = 0;
+            QTest::qWait(60);
+            QVERIFY2(counter.resizes == 0, qPrintable(QStringLiteral("%1: still laid out again, %2 resizes of the rows' area")
+                                                          .arg(where).arg(counter.resizes)));
+            QCOMPARE(grid.viewport()->size(), settled);
+            const bool tall = grid.verticalHeader()->length() > grid.viewport()->height();
+            const bool wide = grid.horizontalHeader()->length() > grid.viewport()->width();
+            QVERIFY2(grid.verticalScrollBar()->isVisible() == tall, qPrintable(where));
+            QVERIFY2(grid.horizontalScrollBar()->isVisible() == wide, qPrintable(where));
+            QCOMPARE(grid.verticalScrollBar()->maximum(), std::max(0, grid.verticalHeader()->length() - grid.viewport()->height()));
+            QCOMPARE(grid.horizontalScrollBar()->maximum(), std::max(0, grid.horizontalHeader()->length() - grid.viewport()->width()));
+            // Nothing is left over: without a bar the rows take the room it would take.
+            QCOMPARE(grid.viewport()->width(), roomWidth - (tall ? barWidth : 0));
+            QCOMPARE(grid.viewport()->height(), roomHeight - (wide ? barHeight : 0));
+            QCOMPARE(grid.footer()->geometry().top(), grid.viewport()->geometry().bottom() + 1);
+            QCOMPARE(grid.footer()->width(), grid.viewport()->width());
+        }
+    }
 }
 
 void TestGridView::filterOperators_data()

@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QStyledItemDelegate>
 
@@ -1599,6 +1601,17 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 // table's geometry is laid out as usual, then the viewport gives up its
 // bottom strip to the footer and the scroll ranges follow the smaller
 // viewport.
+//
+// The table lays itself out for a viewport without the footer's strip and
+// sets its scroll ranges for that taller viewport. Left to themselves, the
+// scroll bars would then show or hide by those ranges once the strip is
+// taken off again; with rows and columns within a bar of filling the grid,
+// a bar that comes takes the room that makes the other one needed, and the
+// two flip on every pass without end. So each pass decides both bars here,
+// once, from the sizes (the room left for the rows, the length of the rows
+// and of the columns), sets the ranges for the viewport those bars leave,
+// and only then gives the footer its strip: the scroll area's own layout
+// then finds the bars as decided and the viewport keeps its size.
 void GridView::updateGeometries()
 {
     if (m_inGeometry)
@@ -1610,23 +1623,50 @@ void GridView::updateGeometries()
     const int newRowHeight = m_newItemRowVisible ? verticalHeader()->defaultSectionSize() : 0;
     QMargins margins = viewportMargins();
     const int headerHeight = margins.top(); // as the table laid it out
-    if (margins.bottom() != footerHeight || newRowHeight > 0) {
+    if (footerHeight > 0 || newRowHeight > 0) {
+        // The room for the rows with no scroll bar that shows as needed
+        // (one that always shows is already taken off).
+        const QSize room = maximumViewportSize() - QSize(0, footerHeight + newRowHeight);
+        const int contentWidth = m_header->length();
+        const int contentHeight = verticalHeader()->length();
+        QScrollBar *v = verticalScrollBar();
+        QScrollBar *h = horizontalScrollBar();
+        // What a bar takes of the room: nothing when it lies over the rows,
+        // its width and the style's spacing when the frame runs around the rows only.
+        QStyleOption option;
+        option.initFrom(this);
+        const bool frameAroundRows = frameStyle() != QFrame::NoFrame
+            && style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, &option, this);
+        const int spacing = frameAroundRows ? style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, &option, this) : 0;
+        const auto extent = [&](QScrollBar *bar, int size) {
+            return style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, bar) > 0 ? 0 : size + spacing;
+        };
+        const int vExtent = extent(v, v->sizeHint().width());
+        const int hExtent = extent(h, h->sizeHint().height());
+        const bool vAsNeeded = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+        const bool hAsNeeded = horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+        // Each bar is needed when the content overflows what the other one
+        // leaves; starting from none, at most one more round settles it.
+        bool needV = false;
+        bool needH = false;
+        for (;;) {
+            const bool v2 = vAsNeeded && contentHeight > room.height() - (needH ? hExtent : 0);
+            const bool h2 = hAsNeeded && contentWidth > room.width() - (needV ? vExtent : 0);
+            if (v2 == needV && h2 == needH)
+                break;
+            needV = v2;
+            needH = h2;
+        }
+        const int width = std::max(0, room.width() - (needV ? vExtent : 0));
+        const int height = std::max(0, room.height() - (needH ? hExtent : 0));
+        v->setPageStep(height);
+        v->setRange(0, std::max(0, contentHeight - height));
+        h->setPageStep(width);
+        h->setRange(0, std::max(0, contentWidth - width));
         margins.setBottom(footerHeight);
         margins.setTop(headerHeight + newRowHeight);
         setViewportMargins(margins);
-    }
-    if (footerHeight > 0 || newRowHeight > 0) {
-        for (int pass = 0; pass < 3; ++pass) {
-            const QSize before = viewport()->size();
-            QScrollBar *v = verticalScrollBar();
-            v->setPageStep(before.height());
-            v->setRange(0, std::max(0, verticalHeader()->length() - before.height()));
-            QScrollBar *h = horizontalScrollBar();
-            h->setPageStep(before.width());
-            h->setRange(0, std::max(0, m_header->length() - before.width()));
-            if (viewport()->size() == before)
-                break;
-        }
+
         const QRect vg = viewport()->geometry();
         if (!m_header->isHidden())
             m_header->setGeometry(vg.left(), vg.top() - margins.top(), vg.width(), headerHeight);
