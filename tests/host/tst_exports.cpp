@@ -48,7 +48,8 @@ private Q_SLOTS:
     void setEmpresaChangesTheCompany();
     void setEmpresaWithoutANumberGivesZero_data();
     void setEmpresaWithoutANumberGivesZero();
-    void emptyUserNameIsRefused();
+    void emptyRequiredNameIsRefused_data();
+    void emptyRequiredNameIsRefused();
     void wrongRolePasswordFailsTheConnection();
     void rolePasswordFileMustBePrivate();
     void rolePasswordFifoIsRefused();
@@ -229,15 +230,35 @@ void TestExports::setEmpresaWithoutANumberGivesZero()
     QCOMPARE(RetornaEmpresa().toInt(), 0);
 }
 
-void TestExports::emptyUserNameIsRefused()
+void TestExports::emptyRequiredNameIsRefused_data()
 {
-    // PGUSER names the cluster's superuser here: it must not be used instead.
+    QTest::addColumn<QString>("server"); // "*": the test cluster's
+    QTest::addColumn<QString>("userLine"); // "*": the test's login
+    QTest::addColumn<QString>("named");
+
+    // PGUSER names the cluster's superuser here: it must not be used instead
+    QTest::newRow("user empty") << "*" << "USER NAME=\n" << "USER NAME";
+    QTest::newRow("user blanks") << "*" << "USER NAME=  \n" << "USER NAME";
+    QTest::newRow("user absent") << "*" << "" << "USER NAME";
+    // an empty server name is no Oracle service whose driver is missing
+    QTest::newRow("server empty") << "" << "*" << "SERVER NAME";
+    QTest::newRow("server blanks") << "   " << "*" << "SERVER NAME";
+}
+
+void TestExports::emptyRequiredNameIsRefused()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, userLine);
+    QFETCH(QString, named);
     QVERIFY(!qEnvironmentVariableIsEmpty("PGUSER"));
-    for (const QString &line : {QStringLiteral("USER NAME=\n"), QStringLiteral("USER NAME=  \n"), QString()}) {
-        const QString error = connect(QStringLiteral("SERVER NAME=%1\n%2DEFAULT COMPANY=1").arg(m_db->serverName(), line));
-        QVERIFY2(error.contains(QStringLiteral("USER NAME")), qPrintable(error));
-        QVERIFY(!DBXConnection().isOpen());
-    }
+    if (server == u"*")
+        server = m_db->serverName();
+    if (userLine == u"*")
+        userLine = QStringLiteral("USER NAME=%1\nPASSWORD=%2\n").arg(m_login.user, m_login.password);
+    const QString error = connect(QStringLiteral("SERVER NAME=%1\n%2DEFAULT COMPANY=1").arg(server, userLine));
+    QVERIFY2(error.contains(named) && error.contains(QStringLiteral("não foi informado")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("driver")), qPrintable(error));
+    QVERIFY(!DBXConnection().isOpen());
 }
 
 void TestExports::wrongRolePasswordFailsTheConnection()

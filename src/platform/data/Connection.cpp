@@ -378,6 +378,10 @@ QList<QPair<QByteArray, QString>> Connection::configureDriver(QSqlDatabase &db) 
 void Connection::open()
 {
     close();
+    // an empty name would otherwise be taken for an Oracle service and end
+    // in the missing Oracle driver
+    if (m_serverName.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("O nome do servidor do banco de dados (SERVER NAME) não foi informado."));
     if (m_userName.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("O usuário do banco de dados (USER NAME) não foi informado."));
     const QString driver = m_dialect == Dialect::PostgreSQL ? kPostgresDriver : kOracleDriver;
