@@ -203,18 +203,34 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), result);
     }
 
-    void nulCharacterIsRefused()
+    // values the database cannot take are refused by the data layer with a
+    // message of its own, before any statement text reaches the server
+    void valueTheDatabaseCannotTakeIsRefused_data()
     {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NUL character") << QVariant(QString(QStringLiteral("ab")).insert(1, QChar(0))) << "caractere nulo";
+        QTest::newRow("no date") << QVariant(QDate(2027, 2, 30)) << "não é uma data válida";
+        QTest::newRow("empty date") << QVariant(QDate()) << "não é uma data válida";
+        QTest::newRow("no date-time") << QVariant(QDateTime(QDate(2027, 13, 1), QTime(10, 0))) << "não é uma data válida";
+        QTest::newRow("no time") << QVariant(QTime(25, 0)) << "não é uma hora válida";
+    }
+    void valueTheDatabaseCannotTakeIsRefused()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
         TestDatabase db;
         auto c = datatest::connect(db);
         try {
-            c->execute(QStringLiteral("SELECT :a R FROM DUAL"),
-                       {{QStringLiteral("a"), QString(QStringLiteral("ab")).insert(1, QChar(0))}});
-            QFAIL("a NUL character should be refused");
+            c->execute(QStringLiteral("SELECT :a R FROM DUAL"), {{QStringLiteral("a"), value}});
+            QFAIL("the value should be refused");
         } catch (const DatabaseError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("caractere nulo")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QStringLiteral("syntax")), qPrintable(e.message()));
         }
         QVERIFY(c->isOpen());
+        // the connection goes on
+        QCOMPARE(c->execute(QStringLiteral("SELECT 1 R FROM DUAL"), {}).next(), true);
     }
 };
 

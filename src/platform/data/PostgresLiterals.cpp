@@ -12,6 +12,9 @@ namespace platform::data {
 
 namespace {
 
+const QString kInvalidDate = QStringLiteral("O valor informado não é uma data válida; o banco de dados não o aceita.");
+const QString kInvalidTime = QStringLiteral("O valor informado não é uma hora válida; o banco de dados não o aceita.");
+
 bool isNumberType(int type)
 {
     switch (type) {
@@ -89,11 +92,19 @@ QString PostgresLiterals::literal(const QVariant &value)
     switch (type) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    // an invalid date or time has no text (it would be DATE '', a syntax
+    // error of the server that names no value)
     case QMetaType::QDate:
+        if (!value.toDate().isValid())
+            throw DatabaseError(kInvalidDate);
         return QStringLiteral("DATE '%1'").arg(value.toDate().toString(Qt::ISODate));
     case QMetaType::QTime:
+        if (!value.toTime().isValid())
+            throw DatabaseError(kInvalidTime);
         return QStringLiteral("TIME '%1'").arg(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
     case QMetaType::QDateTime:
+        if (!value.toDateTime().isValid())
+            throw DatabaseError(kInvalidDate);
         return QStringLiteral("TIMESTAMP '%1'").arg(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
     case QMetaType::QByteArray:
         return QStringLiteral("decode('%1', 'hex')").arg(QString::fromLatin1(value.toByteArray().toHex()));
