@@ -199,8 +199,33 @@ void TNumEdit::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+double TNumEdit::precisionLimit() const
+{
+    if (m_precision <= 0)
+        return 0;
+    const int whole = std::max(0, m_precision - m_decimals);
+    const int places = std::min(m_decimals, m_precision);
+    return std::pow(10.0, whole) - std::pow(10.0, -places);
+}
+
+QString TNumEdit::precisionLimitText() const
+{
+    return platform::LocaleFormats::locale().toString(precisionLimit(), 'f', std::min(m_decimals, m_precision));
+}
+
+bool TNumEdit::exceedsPrecision() const
+{
+    if (m_precision <= 0)
+        return false;
+    // compared exactly: 9999999999,999 fits a NUMBER(13,3), 10000000000 does not
+    const auto typed = platform::Decimal::fromDouble(std::fabs(Value()));
+    return platform::Decimal::fromDouble(precisionLimit()).rounded(m_decimals) < typed;
+}
+
 bool TNumEdit::outOfRange() const
 {
+    if (exceedsPrecision())
+        return true;
     if (m_minValue == 0 && m_maxValue == 0)
         return false;
     const double value = Value();

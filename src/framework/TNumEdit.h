@@ -17,6 +17,7 @@ class TNumEdit : public QLineEdit
     Q_PROPERTY(bool ShowSeparator READ ShowSeparator WRITE setShowSeparator)
     Q_PROPERTY(double MinValue READ MinValue WRITE setMinValue)
     Q_PROPERTY(double MaxValue READ MaxValue WRITE setMaxValue)
+    Q_PROPERTY(int Precision READ Precision WRITE setPrecision)
 public:
     explicit TNumEdit(QWidget *parent = nullptr);
 
@@ -36,6 +37,19 @@ public:
     void setMinValue(double value) { m_minValue = value; }
     double MaxValue() const { return m_maxValue; }
     void setMaxValue(double value) { m_maxValue = value; }
+
+    // The digits of the column the value goes to, decimals included (13 for
+    // a NUMBER(13,3) with Decimals 3); 0: no limit. A value beyond what the
+    // column holds counts as out of range, like one outside MinValue and
+    // MaxValue.
+    int Precision() const { return m_precision; }
+    void setPrecision(int digits) { m_precision = std::max(0, digits); }
+    // The largest value the column holds (0 without Precision) and that
+    // value as the operator reads it ("9.999.999.999,999").
+    double precisionLimit() const;
+    QString precisionLimitText() const;
+    // Whether the value typed is beyond the column.
+    bool exceedsPrecision() const;
 
     // The text shown while not focused, and while focused.
     virtual QString displayText(double value) const;
@@ -63,6 +77,7 @@ private:
     bool m_showSeparator = true;
     double m_minValue = 0;
     double m_maxValue = 0;
+    int m_precision = 0;
     bool m_selectAllOnRelease = false;
 };
 

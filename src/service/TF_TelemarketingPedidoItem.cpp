@@ -111,6 +111,20 @@ bool filtroContemChave(const QString &filtro, double chave)
     return false;
 }
 
+// A quantity or price beyond what the item's column holds (the item and the
+// working item list keep NUMBER(13,3) and NUMBER(15,4)) is refused here, with
+// the limit, before the database refuses it with its own words: true when
+// the box's value was refused.
+bool recusaAlemDoLimite(TNumEdit *box, const QString &campo, QWidget *janela)
+{
+    if (!box->exceedsPrecision())
+        return false;
+    platform::ui::showWarning(QStringLiteral("Valor inválido para o campo %1.\rO valor máximo é %2.\rValor informado: [%3]")
+                                  .arg(campo, box->precisionLimitText(), box->displayText(box->Value())),
+                              janela);
+    return true;
+}
+
 // The text of a number box read as a number (0 when it holds none).
 double numeroDoTexto(const QString &texto)
 {
@@ -195,6 +209,11 @@ TF_TelemarketingPedidoItem::TF_TelemarketingPedidoItem(const ContextoPedidoItem 
     new FocusHook(ui.edtCodigoProduto, {}, [this] { edtCodigoProdutoExit(); });
     new FocusHook(ui.edtQuantidade, [this] { edtQuantidadeEnter(); }, [this] { edtQuantidadeExit(); });
     new FocusHook(ui.edtValorUnitario, {}, [this] { edtValorUnitarioExit(); });
+    // leaving a box with a value beyond its column: the limit, and back into it
+    connect(ui.edtQuantidade, &TNumEdit::OnOutOfRange, this,
+            [this] { recusaAlemDoLimite(d->ui.edtQuantidade, QStringLiteral("quantidade"), this); });
+    connect(ui.edtValorUnitario, &TNumEdit::OnOutOfRange, this,
+            [this] { recusaAlemDoLimite(d->ui.edtValorUnitario, QStringLiteral("valor unitário"), this); });
     new FocusHook(ui.dbmObservacoes, {}, [this] { dbmObservacoesExit(); });
     new FocusHook(ui.rgTipoDeMedida->button(0), {}, [this] { aplicaFormatoQuantidade(); });
     new FocusHook(ui.rgTipoDeMedida->button(1), {}, [this] { aplicaFormatoQuantidade(); });
@@ -512,7 +531,8 @@ void TF_TelemarketingPedidoItem::edtQuantidadeEnter()
 
 void TF_TelemarketingPedidoItem::edtQuantidadeExit()
 {
-    if (d->fechando)
+    // a quantity beyond its column is not priced: the box refuses it
+    if (d->fechando || d->ui.edtQuantidade->exceedsPrecision())
         return;
     platform::ui::runGuarded(this, [this] {
         DataSet &item = *DS_TempItem->dataSet();
@@ -550,6 +570,9 @@ void TF_TelemarketingPedidoItem::rgTipoDeMedidaClick(int index)
 void TF_TelemarketingPedidoItem::dbmObservacoesExit()
 {
     if (d->fechando || d->gravando)
+        return;
+    // the focus passing through on its way back to a refused box confirms nothing
+    if (d->ui.edtQuantidade->exceedsPrecision() || d->ui.edtValorUnitario->exceedsPrecision())
         return;
     if (d->ui.edtQuantidade->Value() > 0 && d->ui.edtValorUnitario->Value() > 0)
         B_GravaClick(d->ui.dbmObservacoes);
@@ -613,6 +636,14 @@ void TF_TelemarketingPedidoItem::B_GravaClick(QObject *)
     d->gravando = true;
     platform::ui::runGuarded(this, [this] {
         Ui::TF_TelemarketingPedidoItem &ui = d->ui;
+        for (const auto &[box, campo] : {std::pair{ui.edtQuantidade, QStringLiteral("quantidade")},
+                                         std::pair{ui.edtValorUnitario, QStringLiteral("valor unitário")}}) {
+            if (recusaAlemDoLimite(box, campo, this)) {
+                if (box->isEnabled() && box->isVisible())
+                    box->setFocus();
+                return;
+            }
+        }
         // the quantity being typed is priced first
         if (ui.edtQuantidade->hasFocus())
             edtQuantidadeExit();

@@ -70,6 +70,9 @@ private Q_SLOTS:
     void itemTotal();
     void confirmingWithoutQuantityOrPriceKeepsTheDialogOpen_data();
     void confirmingWithoutQuantityOrPriceKeepsTheDialogOpen();
+    void valueBeyondItsColumnIsRefusedInTheDialog_data();
+    void valueBeyondItsColumnIsRefusedInTheDialog();
+    void remarksStopAtTheColumnsSize();
     void keyboardFromQuantityToRemarks_data();
     void keyboardFromQuantityToRemarks();
     void typedCodeJoinsTheCatalogueFilter_data();
@@ -477,6 +480,74 @@ void TestPedidoItem::confirmingWithoutQuantityOrPriceKeepsTheDialogOpen()
     QCOMPARE(m_precosMinimos, 1);
     // what was typed stays in the row, an empty quantity as 0
     QCOMPARE(campo("QUANTIDADE"), quantidade.toDouble());
+}
+
+void TestPedidoItem::valueBeyondItsColumnIsRefusedInTheDialog_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: taken
+    const QString quantidade = QStringLiteral("Valor inválido para o campo quantidade.\rO valor máximo é 9.999.999.999,999.\r"
+                                              "Valor informado: [%1]");
+    const QString preco = QStringLiteral("Valor inválido para o campo valor unitário.\rO valor máximo é "
+                                         "99.999.999.999,9999.\rValor informado: [%1]");
+    // the item and the working item list keep NUMBER(13,3) and NUMBER(15,4)
+    QTest::newRow("quantity of 1e15") << "edtQuantidade" << "1000000000000000" << quantidade.arg("1.000.000.000.000.000,000");
+    QTest::newRow("quantity one past the column") << "edtQuantidade" << "10000000000" << quantidade.arg("10.000.000.000,000");
+    QTest::newRow("quantity at the column's limit") << "edtQuantidade" << "9999999999,999" << "";
+    QTest::newRow("price of 1e15") << "edtValorUnitario" << "1000000000000000" << preco.arg("1.000.000.000.000.000,0000");
+    QTest::newRow("price one past the column") << "edtValorUnitario" << "100000000000" << preco.arg("100.000.000.000,0000");
+}
+
+void TestPedidoItem::valueBeyondItsColumnIsRefusedInTheDialog()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    abre(kPicanha);
+    auto *campoDigitado = c<DBNumEdit>(box.toLatin1().constData());
+    if (box == u"edtValorUnitario") {
+        digita(c<DBNumEdit>("edtQuantidade"), QStringLiteral("2"));
+        tecla(Qt::Key_Return);
+        QVERIFY(campoDigitado->hasFocus());
+    }
+    digita(campoDigitado, typed);
+    QCOMPARE(campoDigitado->text(), typed);
+    // leaving the box
+    tecla(Qt::Key_Return);
+    if (message.isEmpty()) {
+        QCOMPARE(m_mensagens, QStringList());
+        QVERIFY(!campoDigitado->hasFocus());
+        return;
+    }
+    QCOMPARE(m_mensagens, QStringList{message});
+    QTRY_VERIFY(campoDigitado->hasFocus());
+    // back in the box, with what was typed
+    QCOMPARE(campoDigitado->Value(), typed.toDouble());
+
+    // confirming: refused again, the dialog stays open and nothing is confirmed
+    m_dialogo->B_Grava()->click();
+    QCOMPARE(m_mensagens, (QStringList{message, message}));
+    QVERIFY(m_dialogo->isVisible());
+    QVERIFY(!m_dialogo->gravar);
+    QVERIFY(campoDigitado->hasFocus());
+    // no database error on the way, and no price was asked for a quantity the
+    // item cannot hold
+    QVERIFY(!m_mensagens.join(u' ').contains(QStringLiteral("overflow")));
+}
+
+void TestPedidoItem::remarksStopAtTheColumnsSize()
+{
+    abre(kPicanha);
+    QWidget *observacoes = c<QWidget>("dbmObservacoes");
+    observacoes->setFocus();
+    QTRY_VERIFY(observacoes->hasFocus());
+    // the item's remarks keep 800 characters
+    const QString texto = QString(QStringLiteral("corte fino ")).repeated(73); // 803
+    for (const QChar ch : texto)
+        QTest::keyClick(m_dialogo->windowHandle(), ch.toLatin1());
+    QCOMPARE(catalogo()->fieldByName(QStringLiteral("OBSERVACAO_ITEM")).asString(), texto.left(800));
+    QCOMPARE(static_cast<QPlainTextEdit *>(observacoes)->toPlainText(), texto.left(800));
 }
 
 void TestPedidoItem::keyboardFromQuantityToRemarks_data()
