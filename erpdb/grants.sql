@@ -14,4 +14,5 @@ BEGIN
 END
 $$;
 REVOKE ALL ON zenta.role_secret FROM zenta_user;
+REVOKE ALL ON zenta.role_challenge FROM zenta_user;
 REVOKE ALL ON FUNCTION zenta.define_role_password(text, text) FROM zenta_user;

@@ -3,8 +3,9 @@
 -- members (a member could SET ROLE without the password), so they reach the
 -- data only through
 --   SET ROLE ZENTA_USER IDENTIFIED BY <password>
--- which the module runs after connecting: zenta.set_role_identified checks
--- the password and enables the role for that session alone.
+-- which the module runs after connecting: the challenge of the role switch
+-- (zenta.role_challenge, zenta.set_role_answered) checks a keyed hash of the
+-- password and enables the role for that session alone.
 DO $$
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zenta_user') THEN

@@ -15,37 +15,115 @@ LANGUAGE sql STABLE AS $$
                     localtimestamp(0))::oracle.date
 $$;
 
--- Role passwords. Only the owner may set one; anybody may check one.
+-- Role passwords. Only the owner may set one. The password itself is not
+-- kept: the role's row holds a random salt and the verifier
+-- HMAC-SHA-256(key = password, message = salt), the key of the answers below.
 CREATE OR REPLACE FUNCTION zenta.define_role_password(p_role text, p_password text) RETURNS void
 LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
-    INSERT INTO zenta.role_secret (role_name, password_hash)
-    VALUES (upper(p_role), public.crypt(p_password, public.gen_salt('bf', 8)))
-    ON CONFLICT (role_name) DO UPDATE SET password_hash = EXCLUDED.password_hash
+    INSERT INTO zenta.role_secret (role_name, salt, verifier)
+    SELECT upper(p_role), s.salt, public.hmac(s.salt, convert_to(p_password, 'UTF8'), 'sha256')
+      FROM (SELECT public.gen_random_bytes(16) AS salt) s
+    ON CONFLICT (role_name) DO UPDATE SET salt = EXCLUDED.salt, verifier = EXCLUDED.verifier
 $$;
 REVOKE ALL ON FUNCTION zenta.define_role_password(text, text) FROM PUBLIC;
 
-CREATE OR REPLACE FUNCTION zenta.role_password_ok(p_role text, p_password text) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
-    SELECT COALESCE((SELECT s.password_hash = public.crypt(COALESCE(p_password, ''), s.password_hash)
-                       FROM zenta.role_secret s
-                      WHERE s.role_name = upper(p_role)), false)
+-- Earlier versions took the password itself on every switch.
+SET client_min_messages = warning;
+DROP FUNCTION IF EXISTS zenta.set_role_identified(text, text);
+DROP FUNCTION IF EXISTS zenta.grant_role_identified(text, text);
+DROP FUNCTION IF EXISTS zenta.role_password_ok(text, text);
+DROP FUNCTION IF EXISTS zenta.revoke_role_identified(text);
+RESET client_min_messages;
+
+-- SET ROLE <role> IDENTIFIED BY <password>, as a challenge and its answer, so
+-- that the password never reaches the server (nor its log, whatever it logs):
+--
+--   SELECT salt, nonce FROM zenta.role_challenge('ZENTA_USER');
+--   -- key    := HMAC-SHA-256(key = password, message = salt)
+--   -- answer := HMAC-SHA-256(key = key, message = nonce)
+--   CALL zenta.set_role_answered('ZENTA_USER', nonce, answer);
+--
+-- A nonce is random (32 bytes), belongs to the session that asked for it
+-- (its backend and that backend's start), lives 30 seconds and is spent by
+-- the first answer, right or wrong: a replayed answer or a second answer to
+-- the same nonce is refused like a wrong password. A session has one nonce
+-- outstanding at most (asking again drops the earlier one). An unknown role
+-- gets a challenge too, with a salt of no use, so that its refusal reads the
+-- same.
+--
+-- On PostgreSQL 15 any member of a role may SET ROLE to it without a
+-- password, so logins are NOT members of ZENTA_USER. A right answer makes the
+-- session's login a member (with the owner's rights), runs SET ROLE with the
+-- caller's rights (it applies to the caller's session and cannot run inside a
+-- SECURITY DEFINER function) and revokes the membership again, all in one
+-- transaction: the membership is never committed, so no other session ever
+-- sees it, while the enabled role stays for this session (SET ROLE checks
+-- membership only when it runs). A wrong answer raises ORA-01979.
+CREATE OR REPLACE FUNCTION zenta.role_session_start() RETURNS timestamptz
+LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
+    SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = pg_backend_pid()
 $$;
 
--- SET ROLE <role> IDENTIFIED BY <password>. On PostgreSQL 15 any member of a
--- role may SET ROLE to it without a password, so logins are NOT members of
--- ZENTA_USER. The switch instead checks the password, makes the session's
--- login a member (zenta.grant_role_identified, with the owner's rights),
--- runs SET ROLE with the caller's rights (it applies to the caller's session
--- and cannot run inside a SECURITY DEFINER function) and revokes the
--- membership again, all in one transaction: the membership is never
--- committed, so no other session ever sees it, while the enabled role stays
--- for this session (SET ROLE checks membership only when it runs). A wrong
--- password raises ORA-01979; the module sends the password as a parameter,
--- so the statement logged with the error shows $2, never the password.
-CREATE OR REPLACE FUNCTION zenta.grant_role_identified(p_role text, p_password text) RETURNS boolean
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+CREATE OR REPLACE FUNCTION zenta.role_challenge(p_role text, OUT salt bytea, OUT nonce bytea)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 BEGIN
-    IF NOT zenta.role_password_ok(p_role, p_password) THEN
+    DELETE FROM zenta.role_challenge c
+     WHERE c.expires_at < clock_timestamp()
+        OR c.backend_pid = pg_backend_pid();
+    SELECT s.salt INTO salt FROM zenta.role_secret s WHERE s.role_name = upper(p_role);
+    IF salt IS NULL THEN
+        salt := public.gen_random_bytes(16);
+    END IF;
+    nonce := public.gen_random_bytes(32);
+    INSERT INTO zenta.role_challenge (nonce, role_name, backend_pid, backend_start, expires_at)
+    VALUES (nonce, upper(p_role), pg_backend_pid(), zenta.role_session_start(),
+            clock_timestamp() + interval '30 seconds');
+END
+$$;
+
+-- Spends the session's nonce and says whether the answer was right; a right
+-- answer leaves the challenge marked for zenta.grant_role_answered.
+CREATE OR REPLACE FUNCTION zenta.spend_role_challenge(p_role text, p_nonce bytea, p_answer bytea) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+DECLARE
+    v_role text;
+    v_live boolean;
+    v_ok boolean;
+BEGIN
+    SELECT c.role_name, c.expires_at >= clock_timestamp() INTO v_role, v_live
+      FROM zenta.role_challenge c
+     WHERE c.nonce = p_nonce
+       AND c.answered IS NULL
+       AND c.backend_pid = pg_backend_pid()
+       AND c.backend_start = zenta.role_session_start()
+       FOR UPDATE;
+    IF v_role IS NULL THEN
+        RETURN false;
+    END IF;
+    v_ok := v_live AND v_role = upper(p_role)
+            AND COALESCE((SELECT public.hmac(p_nonce, s.verifier, 'sha256') = p_answer
+                            FROM zenta.role_secret s WHERE s.role_name = v_role), false);
+    IF v_ok THEN
+        UPDATE zenta.role_challenge c SET answered = clock_timestamp() WHERE c.nonce = p_nonce;
+    ELSE
+        DELETE FROM zenta.role_challenge c WHERE c.nonce = p_nonce;
+    END IF;
+    RETURN v_ok;
+END
+$$;
+
+-- Grants the role to the session's login when the session has just answered
+-- its challenge right (and consumes that); true when it granted.
+CREATE OR REPLACE FUNCTION zenta.grant_role_answered(p_role text) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+BEGIN
+    DELETE FROM zenta.role_challenge c
+     WHERE c.role_name = upper(p_role)
+       AND c.answered IS NOT NULL
+       AND c.backend_pid = pg_backend_pid()
+       AND c.backend_start = zenta.role_session_start()
+       AND c.expires_at >= clock_timestamp();
+    IF NOT FOUND THEN
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role %', upper(p_role)
               USING ERRCODE = '28P01';
     END IF;
@@ -57,22 +135,31 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION zenta.revoke_role_identified(p_role text) RETURNS void
+CREATE OR REPLACE FUNCTION zenta.revoke_role_answered(p_role text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 BEGIN
     EXECUTE format('REVOKE %I FROM %I', lower(p_role), session_user);
 END
 $$;
 
-CREATE OR REPLACE FUNCTION zenta.set_role_identified(p_role text, p_password text) RETURNS void
+-- Run with CALL outside a transaction block: the nonce is spent and that is
+-- committed before the answer is judged, so a refusal does not give it back.
+CREATE OR REPLACE PROCEDURE zenta.set_role_answered(p_role text, p_nonce bytea, p_answer bytea)
 LANGUAGE plpgsql AS $$
 DECLARE
-    granted boolean;
+    v_ok boolean;
+    v_granted boolean;
 BEGIN
-    granted := zenta.grant_role_identified(p_role, p_password);
+    v_ok := zenta.spend_role_challenge(p_role, p_nonce, p_answer);
+    COMMIT;
+    IF NOT v_ok THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role %', upper(p_role)
+              USING ERRCODE = '28P01';
+    END IF;
+    v_granted := zenta.grant_role_answered(p_role);
     EXECUTE format('SET ROLE %I', lower(p_role));
-    IF granted THEN
-        PERFORM zenta.revoke_role_identified(p_role);
+    IF v_granted THEN
+        PERFORM zenta.revoke_role_answered(p_role);
     END IF;
 END
 $$;

@@ -27,13 +27,28 @@ CREATE VIEW zenta.empresas_permitidas AS
       FROM zenta.usuario_empresa ue
      WHERE ue.username = session_user;
 
--- Password hashes of roles enabled by SET ROLE ... IDENTIFIED BY (bcrypt).
--- Readable only by the owner; see zenta.role_password_ok.
+-- Roles enabled by SET ROLE ... IDENTIFIED BY: a random salt and the
+-- verifier HMAC-SHA-256(key = password, message = salt), never the password.
+-- Readable only by the owner; see zenta.role_challenge.
 CREATE TABLE zenta.role_secret (
-    role_name     varchar(30) PRIMARY KEY,
-    password_hash text        NOT NULL
+    role_name varchar(30) PRIMARY KEY,
+    salt      bytea       NOT NULL,
+    verifier  bytea       NOT NULL
 );
 REVOKE ALL ON zenta.role_secret FROM PUBLIC;
+
+-- Outstanding challenges of the role switch: single-use, short-lived, each
+-- bound to the session (backend and its start) that asked for it; answered
+-- is set once the session answered right, until the role is enabled.
+CREATE TABLE zenta.role_challenge (
+    nonce         bytea        PRIMARY KEY,
+    role_name     varchar(30)  NOT NULL,
+    backend_pid   integer      NOT NULL,
+    backend_start timestamptz  NOT NULL,
+    expires_at    timestamptz  NOT NULL,
+    answered      timestamptz
+);
+REVOKE ALL ON zenta.role_challenge FROM PUBLIC;
 
 -- ---------------------------------------------------------------------------
 -- Connection-private tables.

@@ -3,9 +3,12 @@
 
 #include "TestDatabase.h"
 
+#include "connection/RolePassword.h"
 #include "connection/TGlobal_Library.h"
 #include "host/TelemarketingExports.h"
 
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,6 +34,7 @@ private Q_SLOTS:
     void columnTypesFollowTheMappingRules_data();
     void columnTypesFollowTheMappingRules();
     void styleSheets();
+    void rolePasswordNeverReachesTheServerLog();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -99,6 +103,81 @@ void TestGlobalLibrary::styleSheets()
     QVERIFY(bold.font.bold());
     QCOMPARE(bold.font.family(), QStringLiteral("Tahoma"));
     QCOMPARE(bold.font.pixelSize(), 13);
+}
+
+void TestGlobalLibrary::rolePasswordNeverReachesTheServerLog()
+{
+    // A database whose server logs every statement with its parameters.
+    TestDatabase logged;
+    logged.exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(logged.name()));
+    const testsupport::Login login = logged.createLogin();
+    const qlonglong logStart = logged.scalar(QStringLiteral("SELECT size FROM pg_stat_file('server.log')")).toLongLong();
+
+    const QByteArray parameters = logged.hostParameters(login, QStringLiteral("3")).toLocal8Bit();
+    DBSyncXE(nullptr, nullptr, parameters.constData());
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+    platform::data::Connection &c = DBXConnection();
+    QSqlQuery role = c.execute(QStringLiteral("select current_user from dual"));
+    QVERIFY(role.next());
+    QCOMPARE(role.value(0).toString(), QStringLiteral("zenta_user"));
+
+    // the statement as written, right and wrong, takes the same road
+    QByteArray password = RolePassword::read();
+    const QString right = QString::fromLatin1(password);
+    const QString wrong = QStringLiteral("WRONGPASSWORD0000000000000000");
+    c.execute(QStringLiteral("RESET ROLE"));
+    c.execute(QStringLiteral("SET ROLE ZENTA_USER IDENTIFIED BY ") + right);
+    c.execute(QStringLiteral("RESET ROLE"));
+    try {
+        c.execute(QStringLiteral("SET ROLE ZENTA_USER IDENTIFIED BY ") + wrong);
+        QFAIL("a wrong role password was taken");
+    } catch (const platform::data::DatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ORA-01979: missing or invalid password for role ZENTA_USER"));
+        QVERIFY(!e.statement().contains(wrong));
+    }
+    role = c.execute(QStringLiteral("select current_user from dual"));
+    QVERIFY(role.next());
+    QCOMPARE(role.value(0).toString(), login.user);
+
+    const QString log = logged.scalar(QStringLiteral("SELECT pg_read_file('server.log', %1, 10000000)").arg(logStart)).toString();
+    QVERIFY2(!log.contains(right), "the server's log shows the role password");
+    QVERIFY2(!log.contains(wrong), "the server's log shows a refused role password");
+    QVERIFY2(log.contains(QStringLiteral("set_role_answered")), "the server did not log the role switch");
+
+    // What the log shows is of no use again: each answer it holds, replayed
+    // on a new session of the same login, is refused as a wrong password.
+    static const QRegularExpression answered(
+        QStringLiteral("set_role_answered.*\\n.*parameters: \\$1 = '([^']*)', \\$2 = '([0-9a-f]+)', \\$3 = '([0-9a-f]+)'"));
+    auto answers = answered.globalMatch(log);
+    int replayed = 0;
+    while (answers.hasNext()) {
+        const QRegularExpressionMatch m = answers.next();
+        QSqlDatabase replay = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("replay"));
+        {
+            replay.setDatabaseName(logged.name());
+            replay.setUserName(login.user);
+            replay.setPassword(login.password);
+            replay.setHostName(qEnvironmentVariable("PGHOST"));
+            replay.setPort(qEnvironmentVariableIntValue("PGPORT"));
+            QVERIFY2(replay.open(), qPrintable(replay.lastError().text()));
+            QSqlQuery q(replay);
+            QVERIFY(!q.exec(QStringLiteral("CALL zenta.set_role_answered('%1', decode('%2', 'hex'), decode('%3', 'hex'))")
+                                .arg(m.captured(1), m.captured(2), m.captured(3))));
+            QVERIFY2(q.lastError().text().contains(QStringLiteral("ORA-01979")), qPrintable(q.lastError().text()));
+            QVERIFY(q.exec(QStringLiteral("SELECT current_user")) && q.next());
+            QCOMPARE(q.value(0).toString(), login.user);
+            replay.close();
+        }
+        replay = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("replay"));
+        ++replayed;
+    }
+    QCOMPARE(replayed, 3);
+
+    // back on the suite's database
+    const QByteArray back = m_db->hostParameters(m_db->createLogin(), QStringLiteral("3")).toLocal8Bit();
+    DBSyncXE(nullptr, nullptr, back.constData());
+    QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
 }
 
 QTEST_MAIN(TestGlobalLibrary)

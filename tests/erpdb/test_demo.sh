@@ -79,8 +79,9 @@ check "some customers blocked, inactive, paying by card" "true true true" \
                              (SELECT count(*) > 0 FROM zenta_fin.especie_cobranca_cliente WHERE id_especie_cobranca = 4)")"
 
 # An agent logs in, enables the ERP role and sees its own customers.
-mine=$(psql -X -q -At -v ON_ERROR_STOP=1 -U VENDEDOR3 -d "$one" 2>&1 <<'SQL' || true
-SELECT zenta.set_role_identified('ZENTA_USER', 'ROLEPASSWORD0123456789ABCDEFG');
+mine=$(psql -X -q -At -v ON_ERROR_STOP=1 -U VENDEDOR3 -d "$one" -v erpdb="$REPO_ROOT/erpdb" \
+           -v role_password_file="$pwfile" 2>&1 <<'SQL' || true
+\i :erpdb/enable-role.psql
 SELECT count(*) > 0 FROM zenta_fin.cliente_representante cr
   JOIN zenta_fin.representante r ON r.codigo_representante = cr.codigo_representante
   JOIN zenta_rh.funcionario f ON f.id_entidade = r.id_entidade
@@ -91,5 +92,5 @@ INSERT INTO zenta_crm.temp_item_pedido (sequencial_produto, quantidade) VALUES (
 SELECT count(*) FROM zenta.clausula_in c JOIN zenta_crm.temp_item_pedido t ON t.sequencial_produto = c.numero;
 SQL
 )
-check "an agent logs in, reaches its own customers and its private rows" "$(printf '\nt\n1\n1')" "$mine"
+check "an agent logs in, reaches its own customers and its private rows" "$(printf 't\n1\n1')" "$mine"
 finish

@@ -4,6 +4,7 @@
 
 using platform::data::AdaptedStatement;
 using platform::data::OracleDialect;
+using platform::data::RoleSwitch;
 
 using Statements = QList<AdaptedStatement>;
 Q_DECLARE_METATYPE(Statements)
@@ -13,6 +14,15 @@ namespace {
 Statements one(const QString &text, const QStringList &binds = {})
 {
     return {AdaptedStatement{text, binds}};
+}
+
+// The role switch: the challenge and the call that takes the answer, never
+// the password.
+Statements roleSwitchStatements(const QString &quotedRole)
+{
+    return {AdaptedStatement{QStringLiteral("SELECT salt, nonce FROM zenta.role_challenge(%1)").arg(quotedRole), {}},
+            AdaptedStatement{QStringLiteral("CALL zenta.set_role_answered(%1, $1, $2)").arg(quotedRole),
+                             {QStringLiteral("nonce"), QStringLiteral("answer")}}};
 }
 
 Statements unchanged(const QString &text)
@@ -31,6 +41,8 @@ private Q_SLOTS:
     void toPostgres();
     void bindNames_data();
     void bindNames();
+    void roleSwitch_data();
+    void roleSwitch();
 };
 
 void TestOracleDialect::toPostgres_data()
@@ -46,7 +58,7 @@ void TestOracleDialect::toPostgres_data()
         << "BEGIN ZENTA.SET_NLS_PARAMETERS; END;" << one("CALL ZENTA.SET_NLS_PARAMETERS()");
     QTest::newRow("role after connect")
         << "SET ROLE ZENTA_USER IDENTIFIED BY K7QW2M9XZP4RT8LN3VB6YH1CJ5DFG"
-        << one("SELECT zenta.set_role_identified('ZENTA_USER', 'K7QW2M9XZP4RT8LN3VB6YH1CJ5DFG')");
+        << roleSwitchStatements("'ZENTA_USER'");
     QTest::newRow("current company")
         << "select ZENTA.PKG_ZENTA.Get_Empresa EMPRESA from dual"
         << one("select ZENTA.PKG_ZENTA__Get_Empresa() EMPRESA from dual");
@@ -147,10 +159,10 @@ void TestOracleDialect::toPostgres_data()
     // SET ROLE.
     QTest::newRow("role password starting with digits")
         << "SET ROLE ZENTA_USER IDENTIFIED BY 9K7QW2M9XZ;"
-        << one("SELECT zenta.set_role_identified('ZENTA_USER', '9K7QW2M9XZ')");
+        << roleSwitchStatements("'ZENTA_USER'");
     QTest::newRow("quoted role password")
         << "set role zenta_user identified by \"it's\"\"x\""
-        << one("SELECT zenta.set_role_identified('zenta_user', 'it''s\"x')");
+        << roleSwitchStatements("'zenta_user'");
     QTest::newRow("role without password") << "SET ROLE NONE" << unchanged("SET ROLE NONE");
 
     // Table functions.
@@ -269,6 +281,32 @@ void TestOracleDialect::bindNames()
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
     QCOMPARE(platform::data::OracleDialect::bindNames(sql), names);
+}
+
+void TestOracleDialect::roleSwitch_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("after connect") << "SET ROLE ZENTA_USER IDENTIFIED BY K7QW2M9XZP4RT8LN3VB6YH1CJ5DFG" << "ZENTA_USER"
+                                   << "K7QW2M9XZP4RT8LN3VB6YH1CJ5DFG";
+    QTest::newRow("starting with digits") << "SET ROLE ZENTA_USER IDENTIFIED BY 9K7QW2M9XZ;" << "ZENTA_USER" << "9K7QW2M9XZ";
+    QTest::newRow("quoted") << "set role zenta_user identified by \"it's\"\"x\"" << "zenta_user" << "it's\"x";
+    QTest::newRow("no password") << "SET ROLE NONE" << QString() << QString();
+    QTest::newRow("something else") << "SELECT 'SET ROLE X IDENTIFIED BY Y' FROM DUAL" << QString() << QString();
+}
+
+void TestOracleDialect::roleSwitch()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, role);
+    QFETCH(QString, password);
+    const std::optional<RoleSwitch> parts = OracleDialect::roleSwitch(sql);
+    QCOMPARE(parts.has_value(), !role.isNull());
+    if (parts) {
+        QCOMPARE(parts->role, role);
+        QCOMPARE(parts->password, password);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestOracleDialect)

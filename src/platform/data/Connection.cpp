@@ -4,6 +4,7 @@
 #include "platform/data/OracleDialect.h"
 #include "platform/data/PostgresLiterals.h"
 
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -518,6 +519,13 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         return query;
     }
 
+    if (std::optional<RoleSwitch> role = OracleDialect::roleSwitch(sql)) {
+        // The password stays here: the role switch answers the server's challenge.
+        QByteArray password = role->password.toUtf8();
+        overwrite(role->password);
+        enableRole(role->role, password);
+        return QSqlQuery(db);
+    }
     QSqlQuery last(db);
     for (const AdaptedStatement &statement : OracleDialect::toPostgres(sql)) {
         QSqlQuery query(db);
@@ -628,7 +636,7 @@ QString Connection::nextSavepointName()
     return QStringLiteral("TM_SP_%1").arg(++m_savepointDepth);
 }
 
-void Connection::enableRole(const QString &role, QByteArray &password)
+void Connection::enableRole(const QString &role, QByteArray &password) const
 {
     struct Wipe
     {
@@ -662,27 +670,48 @@ void Connection::enableRole(const QString &role, QByteArray &password)
     PGconn *pg = postgresHandle(database());
     if (!pg)
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."), statement);
+    if (m_inTransaction)
+        throw DatabaseError(QStringLiteral("O papel %1 só pode ser habilitado fora de uma transação.").arg(role), statement);
+
+    // PostgreSQL has no role passwords; the stand-in checks the password by a
+    // challenge and its answer, so that the password never leaves this
+    // process: the server gives a salt and a single-use nonce of this
+    // session, the answer is HMAC-SHA-256(key = HMAC-SHA-256(key = password,
+    // message = salt), message = nonce).
     const QByteArray roleName = role.toUtf8();
-    const char *values[2] = {roleName.constData(), password.constData()};
-    PGresult *result = PQexecParams(pg, "SELECT zenta.set_role_identified($1::text, $2::text)", 2, nullptr, values,
-                                    nullptr, nullptr, 0);
-    const bool ok = result && PQresultStatus(result) == PGRES_TUPLES_OK;
-    QString message;
-    QString code;
-    if (!ok) {
+    auto refused = [&](PGresult *result) {
         const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-        message = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
-        code = QString::fromLatin1(state ? state : "");
-    }
-    PQclear(result);
-    if (!ok) {
+        QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+        const QString code = QString::fromLatin1(state ? state : "");
+        PQclear(result);
         if (PQstatus(pg) == CONNECTION_BAD)
             message = QStringLiteral("Conexão com o banco de dados perdida: %1").arg(message);
         if (message.isEmpty())
             message = QStringLiteral("O papel %1 não foi habilitado.").arg(role);
-        throw DatabaseError(message, statement, code);
-    }
+        return DatabaseError(message, statement, code);
+    };
+
+    const char *challengeValues[1] = {roleName.constData()};
+    PGresult *challenge = PQexecParams(pg, "SELECT encode(salt, 'hex'), encode(nonce, 'hex') FROM zenta.role_challenge($1::text)",
+                                       1, nullptr, challengeValues, nullptr, nullptr, 0);
+    if (!challenge || PQresultStatus(challenge) != PGRES_TUPLES_OK || PQntuples(challenge) != 1 || PQnfields(challenge) != 2)
+        throw refused(challenge);
+    const QByteArray salt = QByteArray::fromHex(PQgetvalue(challenge, 0, 0));
+    const QByteArray nonceHex(PQgetvalue(challenge, 0, 1));
+    PQclear(challenge);
+
+    QByteArray key = QMessageAuthenticationCode::hash(salt, password, QCryptographicHash::Sha256);
+    overwrite(password);
+    QByteArray answer = QMessageAuthenticationCode::hash(QByteArray::fromHex(nonceHex), key, QCryptographicHash::Sha256).toHex();
+    overwrite(key);
+    const char *answerValues[3] = {roleName.constData(), nonceHex.constData(), answer.constData()};
+    PGresult *result = PQexecParams(pg, "CALL zenta.set_role_answered($1::text, decode($2, 'hex'), decode($3, 'hex'))", 3,
+                                    nullptr, answerValues, nullptr, nullptr, 0);
+    overwrite(answer);
+    if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
+        throw refused(result);
+    PQclear(result);
 }
 
 } // namespace platform::data

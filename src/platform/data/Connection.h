@@ -96,11 +96,13 @@ public:
     QString nextSavepointName();
     void savepointDone() { --m_savepointDepth; }
 
-    // SET ROLE role IDENTIFIED BY password. On PostgreSQL the password goes
-    // to the server as a parameter of its own, never inside a statement's
-    // text, so that a refused password cannot reach the server's log; the
-    // caller's copy of the password is overwritten afterwards in any case.
-    void enableRole(const QString &role, QByteArray &password);
+    // SET ROLE role IDENTIFIED BY password. On PostgreSQL the password never
+    // goes to the server: the stand-in gives a single-use challenge of this
+    // session, and the answer, a keyed hash derived from the password, is
+    // all that travels (nothing the server's log could show is of use
+    // again). Outside a transaction only. The caller's copy of the password
+    // is overwritten afterwards in any case.
+    void enableRole(const QString &role, QByteArray &password) const;
 
     // The field type a result column is delivered as (the mapping rules of
     // typeMapping() applied to what this connection's driver reports).

@@ -575,13 +575,12 @@ QString nameOf(const Token &t)
     return inner.toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
 
-// SET ROLE name IDENTIFIED BY password: PostgreSQL has no role passwords, so
-// the stand-in checks the password itself. Returns a null string when the
-// statement is something else.
-QString setRoleIdentified(const Tokens &t)
+// SET ROLE name IDENTIFIED BY password: its role and password, or nothing
+// when the statement is something else.
+std::optional<RoleSwitch> roleSwitchOf(const Tokens &t)
 {
     if (!kwAt(t, firstSig(t), Kw::Set))
-        return {};
+        return std::nullopt;
     std::vector<int> sig;
     for (int i = 0; i < int(t.size()); ++i) {
         if (isSignificant(t[i]))
@@ -591,24 +590,33 @@ QString setRoleIdentified(const Tokens &t)
         sig.pop_back();
     if (sig.size() < 6 || !kwAt(t, sig[0], Kw::Set) || !kwAt(t, sig[1], Kw::Role)
         || !isName(t[size_t(sig[2])]) || !kwAt(t, sig[3], Kw::Identified) || !kwAt(t, sig[4], Kw::By))
-        return {};
+        return std::nullopt;
 
-    QString password;
+    RoleSwitch result{nameOf(t[size_t(sig[2])]), {}};
     const int first = sig[5];
     const int last = sig.back();
     if (first == last && t[size_t(first)].kind == Kind::QuotedName) {
-        password = nameOf(t[size_t(first)]);
+        result.password = nameOf(t[size_t(first)]);
     } else {
         // An unquoted password may start with digits, which the tokenizer
         // splits into a number and a word; they must be adjacent.
         for (int i = first; i <= last; ++i) {
             if (t[size_t(i)].kind != Kind::Word && t[size_t(i)].kind != Kind::Number)
-                return {};
-            password += t[size_t(i)].text;
+                return std::nullopt;
+            result.password += t[size_t(i)].text;
         }
     }
-    return u"SELECT zenta.set_role_identified(" + singleQuoted(nameOf(t[size_t(sig[2])])) + u", "
-        + singleQuoted(password) + u')';
+    return result;
+}
+
+// The role switch on PostgreSQL, which has no role passwords: the stand-in's
+// challenge and the answer to it, computed by the caller from the password
+// (Connection::enableRole); the password itself is in neither statement.
+QList<AdaptedStatement> roleSwitchStatements(const QString &role)
+{
+    return {AdaptedStatement{u"SELECT salt, nonce FROM zenta.role_challenge(" + singleQuoted(role) + u')', {}},
+            AdaptedStatement{u"CALL zenta.set_role_answered(" + singleQuoted(role) + u", $1, $2)",
+                             {QStringLiteral("nonce"), QStringLiteral("answer")}}};
 }
 
 // FROM TABLE(fn(...)) -> FROM fn(...): PostgreSQL calls set-returning
@@ -1083,11 +1091,6 @@ AdaptedStatement adaptStatement(Tokens tokens)
     }
     auto has = [seen](Kw kw) { return (seen & (quint64(1) << unsigned(kw))) != 0; };
 
-    if (has(Kw::Identified)) {
-        const QString role = setRoleIdentified(tokens);
-        if (!role.isNull())
-            return {role, {}};
-    }
     TextStore store;
     if (has(Kw::Table))
         unwrapTableFunctions(tokens);
@@ -1292,7 +1295,20 @@ QList<AdaptedStatement> OracleDialect::toPostgres(const QString &oracleSql)
     }
     if (kwAt(tokens, first, Kw::Declare))
         return {AdaptedStatement{oracleSql, {}}};
+    if (kwAt(tokens, first, Kw::Set)) {
+        if (std::optional<RoleSwitch> role = roleSwitchOf(tokens)) {
+            role->password.fill(u'\0');
+            return roleSwitchStatements(role->role);
+        }
+    }
     return {adaptStatement(std::move(tokens))};
+}
+
+std::optional<RoleSwitch> OracleDialect::roleSwitch(const QString &oracleSql)
+{
+    Tokens tokens;
+    tokenize(oracleSql, tokens);
+    return roleSwitchOf(tokens);
 }
 
 } // namespace platform::data
