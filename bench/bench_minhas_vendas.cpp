@@ -10,6 +10,8 @@
 // the month unless given. The order of 50 items is made for the run from the
 // order with the most items and put back afterwards.)
 
+#include "TestDatabase.h"
+
 #include "host/TelemarketingExports.h"
 #include "orderquery/TF_TelemarketingConsultaPedido.h"
 #include "platform/data/ClientDataSet.h"
@@ -139,11 +141,9 @@ void bench_MinhasVendas::thisMonthsOrders()
             valor = QStringLiteral("0");
         texto.replace(QStringLiteral("$") + QString::number(i), valor);
     }
-    QFile senha(env("TELEMARKETING_ROLE_PASSWORD_FILE"));
-    QVERIFY2(senha.open(QIODevice::ReadOnly), "TELEMARKETING_ROLE_PASSWORD_FILE");
     QTemporaryFile arquivo;
     QVERIFY(arquivo.open());
-    arquivo.write("SELECT zenta.set_role_identified('ZENTA_USER', '" + senha.readAll().trimmed() + "');\n");
+    arquivo.write(testsupport::TestDatabase::psqlRoleSwitch());
     arquivo.write("CALL zenta.pkg_zenta__set_empresa(1);\n");
     arquivo.write(texto.toUtf8() + ";\n");
     arquivo.flush();

@@ -7,6 +7,8 @@
 // (PGHOST/PGPORT/PGUSER of the cluster, a superuser, as for the tests; the
 // login is a demo agent that logs in without a password.)
 
+#include "TestDatabase.h"
+
 #include "connection/TGlobal_Library.h"
 #include "host/TelemarketingExports.h"
 #include "platform/data/ClientDataSet.h"
@@ -118,9 +120,7 @@ void bench_Workbench::openingTheQueue()
     QTemporaryFile arquivo;
     QVERIFY(arquivo.open());
     // as the module does: the agent's login, the role switch, the company
-    QFile senha(env("TELEMARKETING_ROLE_PASSWORD_FILE"));
-    QVERIFY2(senha.open(QIODevice::ReadOnly), "TELEMARKETING_ROLE_PASSWORD_FILE");
-    arquivo.write("SELECT zenta.set_role_identified('ZENTA_USER', '" + senha.readAll().trimmed() + "');\n");
+    arquivo.write(testsupport::TestDatabase::psqlRoleSwitch());
     arquivo.write("CALL zenta.pkg_zenta__set_empresa(1);\n");
     arquivo.write(texto.toUtf8() + ";\n");
     arquivo.flush();

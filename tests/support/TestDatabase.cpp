@@ -184,4 +184,11 @@ QString TestDatabase::rolePasswordFile()
     return env("TELEMARKETING_ROLE_PASSWORD_FILE");
 }
 
+QByteArray TestDatabase::psqlRoleSwitch()
+{
+    const QByteArray erpdb = QByteArrayLiteral(TELEMARKETING_SOURCE_DIR "/erpdb");
+    return "\\set erpdb '" + erpdb + "'\n\\set role_password_file '" + rolePasswordFile().toUtf8() + "'\n\\i " + erpdb
+           + "/enable-role.psql\n";
+}
+
 } // namespace testsupport

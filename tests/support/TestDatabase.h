@@ -65,6 +65,11 @@ public:
     // The file with the ZENTA_USER role password of the test cluster.
     static QString rolePasswordFile();
 
+    // The lines of a psql script that switch its session to ZENTA_USER as
+    // the module does (the challenge and its answer; the password stays in
+    // its file).
+    static QByteArray psqlRoleSwitch();
+
 private:
     QString m_name;
     QString m_adminConnection;
