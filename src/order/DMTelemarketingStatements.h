@@ -146,11 +146,11 @@ SELECT X.*,
                TRUNC(UC.QTDE_ULTIMA_COMPRA) QTDE_ULTIMA_COMPRA,
                I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_UNITARIO_TABELA,
                PR.FORMA_EXPEDICAO_PADRAO, PR.SEQUENCIAL_LINHA, PR.CODIGO_UNIDADE_MEDIDA,
-               ROUND(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U'
-                               AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'
-                          THEN I.QUANTIDADE * PR.PESO_LIQUIDO
-                          WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(NULLIF(I.QUANTIDADE_EXPEDIDO, 0), I.QUANTIDADE)
-                          ELSE I.QUANTIDADE END * I.VALOR_UNITARIO, 2) VALOR_TOTAL,
+               ZENTA_VEN.PKG_ITEM_PEDIDO.VALOR_ITEM(I.TIPO_UNIDADE_MEDIDA,
+                                                    NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA),
+                                                    I.EXPEDIDO, I.QUANTIDADE, I.QUANTIDADE_PESO, I.QUANTIDADE_EXPEDIDO,
+                                                    NVL(I.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO),
+                                                    I.VALOR_UNITARIO) VALOR_TOTAL,
                I.SEQUENCIAL_PRODUTO_FATURAMENTO, NVL(I.ACRESCIMO_DESCONTO, 0) ACRESCIMO_DESCONTO,
                I.TIPO_ACRESCIMO_DESCONTO,
                CASE NVL(I.TIPO_ACRESCIMO_DESCONTO, 'DV') WHEN 'AP' THEN '+%' WHEN 'AV' THEN '+$'
@@ -192,6 +192,26 @@ SELECT X.*,
                       GROUP BY U.SEQUENCIAL_PRODUTO) UC ON UC.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
          WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) X
  ORDER BY X.DESCRICAO
+)SQL");
+
+// The value of an item before it is written, as the order will count it
+// once written: the average weight is the one the item is stored with (the
+// stock's in the company's default storehouse on the order's day, else the
+// net weight), the value the order's own routine.
+inline const QString Q_ValorItem = QStringLiteral(R"SQL(
+SELECT ZENTA_VEN.PKG_ITEM_PEDIDO.VALOR_ITEM(:TIPO_UNIDADE_MEDIDA, X.UNIDADE_PESO, 0, :QUANTIDADE, NULL, NULL,
+                                            X.PESO_MEDIO, :VALOR_UNITARIO) VALOR_TOTAL,
+       NVL(X.PESO_MEDIO, 0) PESO_MEDIO,
+       CASE WHEN :TIPO_UNIDADE_MEDIDA = 'P' OR UPPER(X.UNIDADE_PESO) = 'KG' THEN 1 ELSE 0 END POR_QUILO
+  FROM (SELECT NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) UNIDADE_PESO,
+               NVL(NULLIF(ZENTA_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(PR.SEQUENCIAL_PRODUTO, :CODIGO_EMPRESA,
+                                                                :DATA_EMISSAO,
+                                                                (SELECT PA.ALMOXARIFADO_PADRAO
+                                                                   FROM ZENTA_VEN.PARAMETROS PA
+                                                                  WHERE PA.CODIGO_EMPRESA = :CODIGO_EMPRESA)), 0),
+                   PR.PESO_LIQUIDO) PESO_MEDIO
+          FROM ZENTA_VEN.PRODUTO PR
+         WHERE PR.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) X
 )SQL");
 
 // Every item of an order (does the order have items?).

@@ -8,6 +8,7 @@
 #include "order/PrecoProduto.h"
 #include "order/RegrasPreco.h"
 #include "order/TDMTelemarketing.h"
+#include "order/ValorItemPedido.h"
 #include "platform/Decimal.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Connection.h"
@@ -47,12 +48,6 @@ const QString kInicioRecusaQuantidade = QStringLiteral("ORA-20001: ATENÇÃO: A 
 // The product of the catalogue row as the add checks see it.
 const QString kProdutoEmbalagem = QStringLiteral(R"SQL(
 SELECT NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE, P.QUANTIDADE_EMBALAGEM
-  FROM ZENTA_VEN.PRODUTO P
- WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
-)SQL");
-
-const QString kProdutoPeso = QStringLiteral(R"SQL(
-SELECT P.PESO_LIQUIDO, P.CODIGO_UNIDADE_MEDIDA
   FROM ZENTA_VEN.PRODUTO P
  WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
 )SQL");
@@ -850,29 +845,28 @@ void ItensPedido::calculaValorTotalItem(DataSet &item)
                     &m_janela);
         throw Abort();
     }
-    Query q;
-    q.setSql(kProdutoPeso);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(item.currentValue("SEQUENCIAL_PRODUTO"));
-    q.open();
-    const QString unidadeProduto = q.isEmpty() ? QString() : q.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).asString();
-    Decimal total = Decimal::fromVariant(item.currentValue("VALOR_UNITARIO")) * Decimal::fromVariant(item.currentValue("QUANTIDADE"));
-    if (item.currentText("TIPO_UNIDADE_MEDIDA") != QLatin1String("P") && unidadeProduto == QLatin1String("KG")) {
-        // units of a product sold by weight are priced by its net weight:
+    const QString tipo = item.currentText("TIPO_UNIDADE_MEDIDA") == QLatin1String("P") ? QStringLiteral("P")
+                                                                                      : QStringLiteral("U");
+    order::valor::ItemValor valor = order::valor::doPedido(*cds("CDS_Pedido"), m_janela.codigoEmpresa());
+    valor.sequencialProduto = item.currentFloat("SEQUENCIAL_PRODUTO");
+    valor.tipoUnidadeMedida = tipo;
+    valor.quantidade = Decimal::fromVariant(item.currentValue("QUANTIDADE"));
+    valor.valorUnitario = Decimal::fromVariant(item.currentValue("VALOR_UNITARIO"));
+    const order::valor::ValorItem total = order::valor::valorItem(valor);
+    if (tipo == QLatin1String("U") && total.porQuilo && total.pesoMedio.sign() <= 0) {
+        // units of a product priced by the kilo are worth their weight:
         // without one the item would be worth nothing
-        if (xPeso <= 0) {
-            showMessage({.text = QStringLiteral("Atenção!\rNão foi informado o \"Peso Líquido\" do produto ")
-                                 + item.currentText("DESCRICAO")
-                                 + QStringLiteral(", vendido por peso: o item não pode ser informado em unidades.\r"
-                                                  "Verifique o cadastro do \"Produto\" ou informe o item em quilos.\r"),
-                         .title = QStringLiteral("Atenção"),
-                         .icon = MessageIcon::Error},
-                        &m_janela);
-            throw Abort();
-        }
-        total = total * Decimal::fromDouble(xPeso);
+        showMessage({.text = QStringLiteral("Atenção!\rNão foi informado o \"Peso Líquido\" do produto ")
+                             + item.currentText("DESCRICAO")
+                             + QStringLiteral(", vendido por peso: o item não pode ser informado em unidades.\r"
+                                              "Verifique o cadastro do \"Produto\" ou informe o item em quilos.\r"),
+                     .title = QStringLiteral("Atenção"),
+                     .icon = MessageIcon::Error},
+                    &m_janela);
+        throw Abort();
     }
     item.ensureEditing();
-    item.fieldByName(QStringLiteral("VALOR_TOTAL")).setValue(total.rounded(2).toDouble());
+    item.fieldByName(QStringLiteral("VALOR_TOTAL")).setValue(total.valor.toDouble());
 }
 
 bool ItensPedido::campanhaSelecionada() const

@@ -4,6 +4,7 @@
 #include "framework/TztPesquisa.h"
 #include "order/PrecoProduto.h"
 #include "order/TDMTelemarketing.h"
+#include "order/ValorItemPedido.h"
 #include "platform/Decimal.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DatabaseError.h"
@@ -439,11 +440,14 @@ void TF_TelemarketingPedidoItem::recalculaItem()
         ui.lblPesoMedio->setText(peso);
     }
 
-    // the item total: a unit of a product stocked and billed by the kilo is
-    // priced by its weight
-    const bool porPeso = !emQuilos && faturaEmQuilos
-        && item.fieldByName(QStringLiteral("codigo_unidade_medida")).asString() == kQuilos;
-    const Decimal total = porPeso ? preco * quantidade * pesoUnidade : quantidade * preco;
+    // the item total: what the order will count for it once written (a
+    // piece priced by the kilo by its average weight)
+    order::valor::ItemValor valor = order::valor::doPedido(Private::pedido(), d->contexto.codigoEmpresa);
+    valor.sequencialProduto = produto;
+    valor.tipoUnidadeMedida = emQuilos ? QStringLiteral("P") : QStringLiteral("U");
+    valor.quantidade = quantidade;
+    valor.valorUnitario = preco;
+    const Decimal total = order::valor::valorItem(valor).valor;
     const Field &campoTotal = item.fieldByName(FieldValorTotal);
     if (campoTotal.isNull() || decimal(campoTotal.value()) != total)
         escreve(item, FieldValorTotal, total.toDouble());

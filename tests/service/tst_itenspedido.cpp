@@ -25,7 +25,10 @@
 #include "service/TF_TelemarketingPedidoItem.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
+
+#include <functional>
 
 using namespace platform::data;
 
@@ -63,6 +66,9 @@ private Q_SLOTS:
     void creditRefusalLeavesNothing();
     void itemIsSavedOrRefused_data();
     void itemIsSavedOrRefused();
+    void itemIsWorthWhatTheOrderCharges_data();
+    void itemIsWorthWhatTheOrderCharges();
+    void creditJudgesWhatTheOrderCharges();
     void productWithoutPackagingCannotBeAdded();
     void removingTheLastItemUnlocksTheHeader();
     void alterationChangesTheSavedOrder();
@@ -139,7 +145,7 @@ private:
     // catalogue and double-clicked, and in the dialog the unit clicked, the
     // quantity and the price typed, "Gravar" clicked.
     void digitaItem(int codigo, const QString &pesquisa, const QString &unidade, const QString &quantidade,
-                    const QString &preco)
+                    const QString &preco, const std::function<void(TF_TelemarketingPedidoItem *)> &antesDeGravar = {})
     {
         namespace op = testsupport::op;
         op::activate(f.janela);
@@ -163,6 +169,8 @@ private:
                 op::keys(QKeySequence(QStringLiteral("Ctrl+A")));
                 op::type(texto);
             }
+            if (antesDeGravar)
+                antesDeGravar(dialogo);
             op::click(dialogo->B_Grava());
             if (dialogo->isVisible())
                 dialogo->B_Sair()->click();
@@ -324,12 +332,19 @@ void TestOrderItems::itemIsSavedOrRefused_data()
         << "Quilos" << "10" << QString() << QStringLiteral("10.000|P");
     QTest::newRow("units of a product by weight, with its net weight")
         << QString() << "Unidade" << "2" << QString() << QStringLiteral("2.000|U");
-    QTest::newRow("units of a product by weight, net weight empty")
+    // without a net weight the units weigh what the stock weighs on average,
+    // as the order counts them; with no stock weight either, nothing
+    const QString semPesoEstoque = QStringLiteral(";UPDATE zenta_mat.saldo_estoque SET peso = 0 WHERE codigo_material ="
+                                                  " (SELECT codigo_material FROM zenta_ven.produto WHERE sequencial_produto = 2)");
+    QTest::newRow("units of a product by weight, net weight empty, weighed by its stock")
         << QStringLiteral("UPDATE zenta_ven.produto SET peso_liquido = NULL WHERE sequencial_produto = 2") << "Unidade" << "2"
-        << semPeso << QString();
+        << QString() << QStringLiteral("2.000|U");
+    QTest::newRow("units of a product by weight, net weight empty")
+        << QStringLiteral("UPDATE zenta_ven.produto SET peso_liquido = NULL WHERE sequencial_produto = 2") + semPesoEstoque
+        << "Unidade" << "2" << semPeso << QString();
     QTest::newRow("units of a product by weight, net weight 0")
-        << QStringLiteral("UPDATE zenta_ven.produto SET peso_liquido = 0 WHERE sequencial_produto = 2") << "Unidade" << "2"
-        << semPeso << QString();
+        << QStringLiteral("UPDATE zenta_ven.produto SET peso_liquido = 0 WHERE sequencial_produto = 2") + semPesoEstoque
+        << "Unidade" << "2" << semPeso << QString();
 }
 
 void TestOrderItems::itemIsSavedOrRefused()
@@ -355,11 +370,105 @@ void TestOrderItems::itemIsSavedOrRefused()
     QCOMPARE(linhasTemporarias(), gravado.isEmpty() ? 0 : 1);
     if (!gravado.isEmpty()) {
         const QString quilos = gravado.endsWith(u'U')
-                                   ? QStringLiteral("2 * (SELECT peso_liquido FROM zenta_ven.produto WHERE sequencial_produto = 2)")
+                                   ? QStringLiteral("2 * (SELECT peso_medio_estoque FROM zenta_ven.item_pedido"
+                                                    " WHERE sequencial_pedido = %1 AND sequencial_produto = 2)")
+                                         .arg(chavePedido(), 0, 'f', 0)
                                    : QStringLiteral("10");
         QCOMPARE(QString::number(lista->fieldByName(QStringLiteral("VALOR_TOTAL")).asFloat(), 'f', 2),
                  f.scalar(QStringLiteral("SELECT to_char(round(45.9 * %1, 2), 'FM99990.00')").arg(quilos)).toString());
     }
+}
+
+// What the operator reads for an item, in the dialog, in the item grid and in
+// "Total Pedido", is what the order stored in the database is worth: a piece
+// sold by the unit and priced by the kilo counts its average weight (the
+// stock's in the default storehouse, else its net weight), a product sold by
+// weight its kilos, a plain unit product its units.
+void TestOrderItems::itemIsWorthWhatTheOrderCharges_data()
+{
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("pesquisa");
+    QTest::addColumn<QString>("unidade");
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("preco");
+    QTest::addColumn<QString>("ajuste");
+    QTest::addColumn<QString>("total");
+
+    // Queijo Mussarela: stock unit PC, weight unit KG, 4,114 kg a piece
+    QTest::newRow("piece priced by the kilo")
+        << 10023 << QStringLiteral("Mussarela") << QStringLiteral("Unidade") << QStringLiteral("2")
+        << QStringLiteral("37,74") << QString() << QStringLiteral("310,52");
+    // the stock weighs 4,2 kg a piece on average: the order counts that
+    QTest::newRow("piece priced by the kilo, stock heavier than its net weight")
+        << 10023 << QStringLiteral("Mussarela") << QStringLiteral("Unidade") << QStringLiteral("2")
+        << QStringLiteral("37,74")
+        << QStringLiteral("UPDATE zenta_mat.saldo_estoque SET peso = quantidade * 4.2 WHERE codigo_material = 500023")
+        << QStringLiteral("317,02");
+    QTest::newRow("product by weight, in kilos")
+        << 10002 << QStringLiteral("Alcatra") << QStringLiteral("Quilos") << QStringLiteral("12,5")
+        << QStringLiteral("45,9") << QString() << QStringLiteral("573,75");
+    QTest::newRow("plain unit product")
+        << 10021 << QStringLiteral("Peito de Frango IQF") << QStringLiteral("Unidade") << QStringLiteral("3")
+        << QStringLiteral("211,39") << QString() << QStringLiteral("634,17");
+}
+
+void TestOrderItems::itemIsWorthWhatTheOrderCharges()
+{
+    namespace op = testsupport::op;
+    QFETCH(int, codigo);
+    QFETCH(QString, pesquisa);
+    QFETCH(QString, unidade);
+    QFETCH(QString, quantidade);
+    QFETCH(QString, preco);
+    QFETCH(QString, ajuste);
+    QFETCH(QString, total);
+    if (!ajuste.isEmpty())
+        f.db->exec(ajuste);
+    f.abre();
+    QString noDialogo;
+    digitaItem(codigo, pesquisa, unidade, quantidade, preco, [&noDialogo](TF_TelemarketingPedidoItem *dialogo) {
+        // leaving the price shows the item's total
+        op::click(dialogo->findChild<QWidget *>(QStringLiteral("edtQuantidade")));
+        noDialogo = dialogo->findChild<QWidget *>(QStringLiteral("edtValorTotal"))->property("text").toString();
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f.mensagens, QStringList());
+    QCOMPARE(noDialogo, total);
+
+    auto *itens = f.componente<platform::ui::GridView>("grdItemPedidoDBBandedTableView1");
+    QCOMPARE(op::cellText(itens, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("VALOR_TOTAL")), total);
+    QCOMPARE(f.componente<QLabel>("lblTotalPedido")->text(), total);
+    const QString noBanco = f.scalar(QStringLiteral("SELECT replace(to_char(zenta_ven.pkg_pedido__valor_pedido(%1), 'FM999990.00'),"
+                                                    " '.', ',')")
+                                         .arg(chavePedido(), 0, 'f', 0))
+                                .toString();
+    QCOMPARE(noBanco, total);
+
+    // the order reopened for alteration shows the same
+    const double chave = chavePedido();
+    f.janela->encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
+    delete f.janela;
+    f.abre(QStringLiteral("Edit"), chave);
+    itens = f.componente<platform::ui::GridView>("grdItemPedidoDBBandedTableView1");
+    QCOMPARE(op::cellText(itens, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("VALOR_TOTAL")), total);
+    QCOMPARE(f.componente<QLabel>("lblTotalPedido")->text(), total);
+}
+
+// The credit check weighs the item at what the order charges for it: one
+// piece of 4,114 kg at 37,74 the kilo is 155,26, over a limit of 100,00 per
+// order, though 1 × 37,74 would be within it.
+void TestOrderItems::creditJudgesWhatTheOrderCharges()
+{
+    f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 1, limite_credito = 100000, limite_pedido = 100"
+                              " WHERE codigo_cliente = 10054"));
+    f.abre();
+    digitaItem(10023, QStringLiteral("Mussarela"), QStringLiteral("Unidade"), QStringLiteral("1"), QStringLiteral("37,74"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f.mensagens, QStringList{QStringLiteral("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !")});
+    QCOMPARE(item(23, "quantidade"), QString());
+    QCOMPARE(linhasTemporarias(), 0);
 }
 
 void TestOrderItems::productWithoutPackagingCannotBeAdded()

@@ -303,6 +303,7 @@ void TestPedidoItem::quantityDecidesTheUnitPrice()
     QCOMPARE(campo("VALOR_UNITARIO"), mantemDigitado ? 99.1234 : funcao);
     QCOMPARE(platform::Decimal::fromDouble(campo("VALOR_TOTAL")).toString(),
              (platform::Decimal::fromDouble(campo("QUANTIDADE")) * platform::Decimal::fromDouble(campo("VALOR_UNITARIO")))
+                 .rounded(2)
                  .toString());
 
     // the function's price is the item's minimum in the working list, and only there
@@ -389,7 +390,8 @@ void TestPedidoItem::quantityIsTakenAsTyped()
         QCOMPARE(c<QLabel>("lblPesoMedio")->text(), peso);
     const platform::Decimal total = platform::Decimal::fromDouble(quantidade) * platform::Decimal::fromDouble(preco)
         * (unidade == 0 ? platform::Decimal::fromDouble(1.314) : platform::Decimal::fromInteger(1));
-    QCOMPARE(platform::Decimal::fromDouble(campo("VALOR_TOTAL")).toString(), total.toString());
+    // in cents, as the order counts it
+    QCOMPARE(platform::Decimal::fromDouble(campo("VALOR_TOTAL")).toString(), total.rounded(2).toString());
 
     op::click(m_dialogo->B_Grava());
     QVERIFY(!m_dialogo->isVisible());
@@ -425,7 +427,8 @@ void TestPedidoItem::itemTotal_data()
     QTest::newRow("units of a product stocked and billed by the kilo") << kPicanha << 0 << 39.42;
     QTest::newRow("kilos") << kPicanha << 1 << 30.0;
     QTest::newRow("boxes") << kCaixa << 0 << 30.0;
-    QTest::newRow("pieces billed by the kilo") << kPeca << 0 << 30.0;
+    // sold by the piece, priced by the kilo: 3 pieces of 4,114 kg
+    QTest::newRow("pieces billed by the kilo") << kPeca << 0 << 123.42;
 }
 
 void TestPedidoItem::itemTotal()
