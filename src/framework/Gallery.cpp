@@ -8,9 +8,6 @@
 #include "framework/TF_PesquisaGlobal_zt.h"
 #include "framework/TNumEdit.h"
 #include "framework/TReconcileErrorForm.h"
-#include "orderquery/OrderQueryGallery.h"
-#include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
-#include "workbench/SchedulingGallery.h"
 #include "platform/charts/BarChart.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -22,10 +19,6 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
-#include "service/CustomerGallery.h"
-#include "service/ServiceWindowGallery.h"
-#include "service/CutsAndNetworkGallery.h"
-#include "service/ProfileGallery.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -725,20 +718,4 @@ void renderDataGallery(const QString &dir)
         form.findChild<QCheckBox *>(QStringLiteral("ConflictsOnly"))->setChecked(false);
         save(&form, dir, QStringLiteral("reconcile_dialog.png"));
     }
-
-    // The card transaction history of the order with the most rows.
-    {
-        Rows pedido(QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM ZENTA_VEN.HISTORICO_TRANSACAO_CARTAO"
-                                   " GROUP BY SEQUENCIAL_PEDIDO ORDER BY COUNT(*) DESC, SEQUENCIAL_PEDIDO"));
-        TF_HistoricoTransacaoPagamentoCRM form;
-        form.SetSequencialPedido(pedido.cds.isEmpty() ? 0 : pedido.cds.field(0)->asFloat());
-        save(&form, dir, QStringLiteral("payment_history.png"));
-    }
-
-    renderCustomerGallery(dir);
-    renderCutsAndNetworkGallery(dir);
-    renderOrderQueryGallery(dir);
-    renderSchedulingGallery(dir);
-    renderProfileGallery(dir);
-    renderServiceWindowGallery(dir);
 }

@@ -12,12 +12,10 @@
 // edited), bar_chart.png and horizontal_bar_chart.png.
 void renderFrameworkGallery(const QString &dir);
 
-// Renders the windows that need rows of the demo company, through the
-// module's connection (it must be open): lookup_dialog.png (the lookup
+// Renders the shared windows that need rows of the demo company, through
+// the module's connection (it must be open): lookup_dialog.png (the lookup
 // dialog over the customers, a search typed), data_controls.png (controls
-// bound to a customer row), reconcile_dialog.png (the update-conflict
-// dialog on a customer row changed meanwhile) and payment_history.png (the
-// card transaction history of an order), and the customer's own windows
-// (renderCustomerGallery), the order consultation and cancellation
-// (renderOrderQueryGallery) and the customer profile (renderProfileGallery).
+// bound to a customer row) and reconcile_dialog.png (the update-conflict
+// dialog on a customer row changed meanwhile). The windows of the module's
+// areas are pictured by the module's gallery (gallery/ModuleGallery.h).
 void renderDataGallery(const QString &dir);

@@ -6,7 +6,7 @@
 
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
-#include "framework/Gallery.h"
+#include "gallery/ModuleGallery.h"
 #include "host/ConnectionParameters.h"
 #include "host/Module.h"
 #include "platform/Clock.h"
@@ -122,10 +122,8 @@ void TelemarketingRenderGallery(const char *dir)
     guard([&] {
         Module::ensureLoaded();
         const QString folder = QString::fromUtf8(dir ? dir : ".");
-        renderFrameworkGallery(folder);
         // With a connection (DBSyncXE first), also the windows over the data.
-        if (DBXConnection().isOpen())
-            renderDataGallery(folder);
+        renderModuleGallery(folder);
     });
 }
 

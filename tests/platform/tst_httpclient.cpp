@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -239,7 +240,10 @@ private Q_SLOTS:
         });
         const HttpResponse r = platform::net::send(request);
         QVERIFY(r.answered);
-        QCOMPARE(lido, QStringList{QStringLiteral("Aguardando o serviço de pagamento… (4 s)")});
+        // at 1.2 s of a 5 s wait: 4 seconds left, or 5 until the notice's next tick
+        QCOMPARE(lido.size(), 1);
+        static const QRegularExpression texto(QStringLiteral("^Aguardando o serviço de pagamento… \\([45] s\\)$"));
+        QVERIFY2(texto.match(lido.first()).hasMatch(), qPrintable(lido.first()));
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(w->objectName() != u"AguardandoServico");
 
