@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -157,6 +158,20 @@ platform::ui::Panel *TCF_Global_Form7::Panel_TopToolBar() const { return ui->Pan
 QToolBar *TCF_Global_Form7::ToolBar1() const { return ui->ToolBar1; }
 platform::ui::Panel *TCF_Global_Form7::Panel_Separator_1() const { return ui->Panel_Separator_1; }
 QWidget *TCF_Global_Form7::clientArea() const { return ui->clientArea; }
+
+QWidget *TCF_Global_Form7::newClientForm()
+{
+    return new QWidget(ui->clientArea);
+}
+
+void TCF_Global_Form7::adoptClientForm(QWidget *form)
+{
+    auto *layout = new QVBoxLayout(ui->clientArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    if (!form->windowTitle().isEmpty())
+        setWindowTitle(form->windowTitle());
+}
 
 platform::ui::SpeedButton *TCF_Global_Form7::addToolButton(const QString &name, const QString &caption,
                                                            const QString &hint, const QIcon &glyph)

@@ -58,6 +58,15 @@ public:
     // Where a window lays out its own components (a .ui form set up on it,
     // or a layout of its own).
     QWidget *clientArea() const;
+    // Sets a window's Designer form up in the client area, without margins;
+    // the window takes the form's title when it has one. Returns the form.
+    template <class Ui> QWidget *setUpForm(Ui &ui)
+    {
+        QWidget *form = newClientForm();
+        ui.setupUi(form);
+        adoptClientForm(form);
+        return form;
+    }
 
     // A flat speed button at the end of ToolBar1.
     platform::ui::SpeedButton *addToolButton(const QString &name, const QString &caption, const QString &hint,
@@ -100,6 +109,10 @@ public:
 
 public Q_SLOTS:
     void reject() override;
+
+private:
+    QWidget *newClientForm();
+    void adoptClientForm(QWidget *form);
 
 protected:
     // Runs each time the window is shown; descendants put their show

@@ -121,13 +121,8 @@ TF_TelemarketingConsultaPedido::TF_TelemarketingConsultaPedido(QWidget *parent)
     : TCF_Single_Form7(parent)
     , d(std::make_unique<Private>())
 {
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
+    QWidget *form = setUpForm(d->ui);
     setObjectName(QStringLiteral("F_TelemarketingConsultaPedido"));
-    setWindowTitle(form->windowTitle());
     setBorderStyle(BorderStyle::Sizeable);
     resize(form->size().width(), form->size().height() + 50);
 

@@ -94,13 +94,8 @@ TF_TelemarketingPedidoCancelamento::TF_TelemarketingPedidoCancelamento(QWidget *
     : TCF_Single_Form7(parent)
     , d(std::make_unique<Private>())
 {
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
+    QWidget *form = setUpForm(d->ui);
     setObjectName(QStringLiteral("F_TelemarketingPedidoCancelamento"));
-    setWindowTitle(form->windowTitle());
 
     d->motivo = platform::data::declare(this, {.name = QStringLiteral("Motivo"), .sql = orderquery::sql::Q_Motivo,
                                .sourcePrefix = QStringLiteral("DTS_"), .sourceAutoEdit = false});

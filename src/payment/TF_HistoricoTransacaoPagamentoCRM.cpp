@@ -62,13 +62,8 @@ TF_HistoricoTransacaoPagamentoCRM::TF_HistoricoTransacaoPagamentoCRM(QWidget *pa
     : TCF_Single_Form7(parent)
     , d(std::make_unique<Private>())
 {
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(form);
+    QWidget *form = setUpForm(d->ui);
     setObjectName(QStringLiteral("F_HistoricoTransacaoPagamentoCRM"));
-    setWindowTitle(form->windowTitle());
     setBorderStyle(BorderStyle::Sizeable);
     resize(form->size().width(), form->size().height() + 40);
 

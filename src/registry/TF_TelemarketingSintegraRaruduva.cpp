@@ -72,11 +72,7 @@ TF_TelemarketingSintegraRaruduva::TF_TelemarketingSintegraRaruduva(const registr
     d->Q_Bloqueado->setSql(registry::sql::Q_Bloqueado);
 
     // ---- layout
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *raiz = new QVBoxLayout(clientArea());
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(form);
+    setUpForm(d->ui);
     resize(780, 520);
 
     for (SpeedButton *b : {d->ui.SpeedButton1, d->ui.SpeedButton2, d->ui.SpeedButton3})

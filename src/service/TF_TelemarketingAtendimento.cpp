@@ -146,11 +146,7 @@ void TF_TelemarketingAtendimento::FormCreate()
     m_dm = new TDMTelemarketing(this);
     d->contatos = new TF_TelemarketingTelefoneEntidade(this);
 
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *raiz = new QVBoxLayout(clientArea());
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(form);
+    setUpForm(d->ui);
     Ui::TF_TelemarketingAtendimento &ui = d->ui;
 
     montaBarraFerramentas();

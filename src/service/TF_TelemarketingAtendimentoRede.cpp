@@ -14,7 +14,6 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
 #include "service/AtendimentoRedeStatements.h"
-#include "workbench/FormularioDesigner.h"
 
 #include "ui_TF_TelemarketingAtendimentoRede.h"
 
@@ -85,7 +84,7 @@ TF_TelemarketingAtendimentoRede::TF_TelemarketingAtendimentoRede(double sequenci
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_TelemarketingAtendimentoRede"));
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
     setBorderStyle(BorderStyle::Sizeable);
     resize(form->width(), form->height() + 50);
     d->sequencialPedido = sequencialPedido;

@@ -143,12 +143,7 @@ void TF_TelemarketingDetalhesCliente::FormCreate()
     d->Q_PermissaoUsuario->setSql(Q_PermissaoUsuario);
 
     // ---- layout and look from the form file
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *raiz = new QVBoxLayout(clientArea());
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    setUpForm(d->ui);
     resize(kLargura, kAltura);
 
     for (QGroupBox *grupo : {d->ui.GroupBox2, d->ui.GroupBox3}) {

@@ -13,7 +13,6 @@
 #include "platform/ui/ErrorGuard.h"
 #include "workbench/TF_Telemarketing.h"
 
-#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingFinalizar.h"
 
 #include <QApplication>
@@ -100,7 +99,7 @@ TF_TelemarketingFinalizar::TF_TelemarketingFinalizar(TF_Telemarketing *workbench
 {
     setObjectName(QStringLiteral("F_TelemarketingFinalizar"));
     d->workbench = workbench;
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
 
     d->ocorrencia = declare(this, {
         .name = QStringLiteral("Ocorrencia"),

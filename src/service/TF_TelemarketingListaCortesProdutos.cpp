@@ -15,7 +15,6 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
 #include "service/ListaCortesStatements.h"
-#include "workbench/FormularioDesigner.h"
 
 #include "ui_TF_TelemarketingListaCortesProdutos.h"
 
@@ -129,7 +128,7 @@ TF_TelemarketingListaCortesProdutos::TF_TelemarketingListaCortesProdutos(double 
 {
     // FormCreate
     setObjectName(QStringLiteral("F_TelemarketingListaCortesProdutos"));
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
     setBorderStyle(BorderStyle::Sizeable);
     resize(form->width(), form->height() + 50);
     d->codigoCliente = codigoCliente;

@@ -19,12 +19,7 @@ TF_TelemarketingLocalEntrega::TF_TelemarketingLocalEntrega(platform::data::DataS
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_TelemarketingLocalEntrega"));
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *raiz = new QVBoxLayout(clientArea());
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = setUpForm(d->ui);
     resize(form->width(), form->height() + 60);
 
     setToolButtonVisible(B_Novo(), false);

@@ -16,7 +16,6 @@
 #include "platform/ui/ErrorGuard.h"
 #include "service/PedidoItemStatements.h"
 
-#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingPedidoItem.h"
 
 #include <QApplication>
@@ -189,7 +188,7 @@ TF_TelemarketingPedidoItem::TF_TelemarketingPedidoItem(const ContextoPedidoItem 
 {
     setObjectName(QStringLiteral("F_TelemarketingPedidoItem"));
     d->contexto = contexto;
-    montaFormulario(this, d->ui);
+    setUpForm(d->ui);
     Ui::TF_TelemarketingPedidoItem &ui = d->ui;
 
     setToolButtonVisible(B_Novo(), false);

@@ -116,12 +116,7 @@ void TF_TelemarketingTelefoneEntidade::FormCreate(QObject *Sender)
     d->modelTelefones = new DataSetModel(d->telefones.source, this);
 
     // ---- layout and look from the form file
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *raiz = new QVBoxLayout(clientArea());
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = setUpForm(d->ui);
     resize(form->width(), kAlturaComTelefones);
 
     for (DBEdit *edit : {d->ui.dbeEMail, d->ui.dbeTelefone, d->ui.dbeFAX, d->ui.DBEdit1})

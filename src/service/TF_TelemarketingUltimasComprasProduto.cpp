@@ -9,7 +9,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
-#include "workbench/FormularioDesigner.h"
 
 #include "ui_TF_TelemarketingUltimasComprasProduto.h"
 
@@ -57,7 +56,7 @@ TF_TelemarketingUltimasComprasProduto::TF_TelemarketingUltimasComprasProduto(dou
 {
     // FormCreate
     setObjectName(QStringLiteral("F_TelemarketingUltimasComprasProduto"));
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
     setBorderStyle(BorderStyle::Sizeable);
     resize(form->width(), form->height() + 50);
     d->codigoCliente = codigoCliente;

@@ -11,7 +11,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
-#include "workbench/FormularioDesigner.h"
 #include "ui_TF_AgendamentoTelemarketing.h"
 
 #include <QCloseEvent>
@@ -124,7 +123,7 @@ TF_AgendamentoTelemarketing::TF_AgendamentoTelemarketing(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_AgendamentoTelemarketing"));
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
     resize(form->width(), form->height() + 60); // the tool bar above the form
 
     d->b_gravar = addToolButton(QStringLiteral("b_gravar"), QStringLiteral("&Gravar"),

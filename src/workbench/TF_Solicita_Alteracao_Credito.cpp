@@ -123,12 +123,7 @@ TF_Solicita_Alteracao_Credito::TF_Solicita_Alteracao_Credito(QWidget *parent)
     d->DS_SituacaoCliente->setObjectName(QStringLiteral("DS_SituacaoCliente"));
 
     // ---- layout and look from the form file
-    auto *form = new QWidget(clientArea());
-    d->ui.setupUi(form);
-    auto *raiz = new QVBoxLayout(clientArea());
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(form);
-    setWindowTitle(form->windowTitle());
+    QWidget *form = setUpForm(d->ui);
     resize(form->width(), form->height() + 60);
 
     d->ui.DBE_Codigo->setDataSource(d->solicitarCredito.source);

@@ -7,7 +7,6 @@
 #include "platform/data/DataSource.h"
 #include "platform/ui/GridView.h"
 
-#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingAgendamentos.h"
 
 #include <QCloseEvent>
@@ -78,7 +77,7 @@ TF_TelemarketingAgendamentos::TF_TelemarketingAgendamentos(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_TelemarketingAgendamentos"));
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
     setBorderStyle(BorderStyle::Sizeable);
     resize(form->width(), form->height() + 50);
 

@@ -8,7 +8,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 
-#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingDiaCompra.h"
 
 using namespace platform::data;
@@ -39,7 +38,7 @@ TF_TelemarketingDiaCompra::TF_TelemarketingDiaCompra(QWidget *parent)
     , d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_TelemarketingDiaCompra"));
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
     resize(form->width(), form->height() + 60); // the tool bar above the form
 
     B_Sair()->setCaption(QStringLiteral("&Gravar"));

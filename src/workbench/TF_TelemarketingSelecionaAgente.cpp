@@ -7,7 +7,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 
-#include "workbench/FormularioDesigner.h"
 #include "ui_TF_TelemarketingSelecionaAgente.h"
 
 using namespace platform::data;
@@ -60,7 +59,7 @@ TF_TelemarketingSelecionaAgente::TF_TelemarketingSelecionaAgente(QWidget *parent
 {
     // FormCreate
     setObjectName(QStringLiteral("F_TelemarketingSelecionaAgente"));
-    QWidget *form = montaFormulario(this, d->ui);
+    QWidget *form = setUpForm(d->ui);
     resize(form->width(), form->height() + 60); // the tool bar above the form
 
     B_Sair()->setCaption(QStringLiteral("&Ok"));

@@ -51,7 +51,8 @@ public:
             janelasModais << w->objectName();
             if (modal) {
                 w->activateWindow();
-                QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+                if (!QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }))
+                    qWarning("the modal window %s did not become active", qPrintable(w->objectName()));
                 modal(w);
             }
             // a window the test left open ends its loop all the same
