@@ -33,6 +33,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolBar>
 
@@ -218,6 +219,9 @@ void TF_TelemarketingAtendimento::FormCreate()
     // the customer of the shipment note (remittance on behalf of a third
     // party): one of the agent's customers
     {
+        // a customer code: digits alone, as many as CODIGO_CLIENTE_REMESSA holds
+        ui.edtClienteNotaRemessa->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), ui.edtClienteNotaRemessa));
         TVarnel *o = ui.btnClienteNotaRemessa->VarnelOptions();
         o->setSQL(service::sql::PesquisaClienteRemessa);
         o->setReturn(ui.edtClienteNotaRemessa);

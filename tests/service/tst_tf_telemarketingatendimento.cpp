@@ -12,6 +12,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingFinalizar.h"
@@ -64,6 +65,9 @@ private Q_SLOTS:
     void agentPassDecidesWhetherTheHeaderIsStored();
     void blockedTableIsRefusedAndThePreviousOneRestored();
     void shipmentNoteCustomerIsOneOfTheAgents();
+    void shipmentNoteCustomerTakesDigitsOnly_data();
+    void shipmentNoteCustomerTakesDigitsOnly();
+    void shipmentNoteCustomerChosenInTheLookup();
     void freightModalityDecidesWhetherTheCustomerPays();
     void customerWithoutAgentPreparesNothing();
     void registrationPermissionFromTheEntitySetup();
@@ -73,6 +77,18 @@ private:
     template <class T> T *componente(const char *nome) const { return f.componente<T>(nome); }
     ClientDataSet *pedido() const { return m_janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido")); }
     QStringList botoesVisiveis() const;
+    // The window of a call whose category generates the shipment note, on
+    // the note's tab.
+    void abreRemessa()
+    {
+        namespace op = testsupport::op;
+        m_db->exec(QStringLiteral("UPDATE zenta_ven.categoria_pedido SET gerar_nota_remessa = 1"));
+        abre();
+        op::activate(m_janela);
+        op::clickTab(componente<platform::ui::PageControl>("PageControl1"), QStringLiteral("Resumo do Pedido"));
+        op::clickTab(componente<platform::ui::PageControl>("pageControlDetalhePedido"),
+                     QStringLiteral("Remessa por Conta e Ordem"));
+    }
     bool acaoVisivel(const char *nome) const
     {
         QToolBar *tb = m_janela->ToolBar1();
@@ -498,6 +514,70 @@ void TestServiceWindow::shipmentNoteCustomerIsOneOfTheAgents()
     codigo->setText(QStringLiteral("10218"));
     QVERIFY(!pesquisa->VerificaCodigo());
     QCOMPARE(m_mensagens.last(), QStringLiteral("Cliente Remessa não localizado! Por favor verifique."));
+}
+
+void TestServiceWindow::shipmentNoteCustomerTakesDigitsOnly_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QString>("gravado"); // "" null
+    QTest::newRow("letters") << "abc" << "" << "";
+    QTest::newRow("letters and digits") << "10a2x15" << "10215" << "10215";
+    QTest::newRow("sign and separators") << "-10.21,5" << "10215" << "10215";
+}
+
+// The customer of the shipment note typed by the operator on the
+// "Remessa por Conta e Ordem" tab of an order of that category, then the
+// header written: what the box shows is what the order keeps.
+void TestServiceWindow::shipmentNoteCustomerTakesDigitsOnly()
+{
+    namespace op = testsupport::op;
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, gravado);
+    abreRemessa();
+    auto *codigo = componente<QLineEdit>("edtClienteNotaRemessa");
+    op::click(codigo);
+    QCOMPARE(op::focused(), codigo);
+    op::type(digitado);
+    QCOMPARE(codigo->text(), mostrado);
+    op::click(componente<QWidget>("edtDadosAdicionais")); // leaves the box: the code is checked
+    QCOMPARE(codigo->text(), mostrado);
+    const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    m_janela->gravaCabecalhoPedido();
+    QCOMPARE(scalar(QStringLiteral("SELECT nvl(codigo_cliente_remessa::text, '') FROM zenta_ven.pedido"
+                                   " WHERE sequencial_pedido = %1")
+                        .arg(chave))
+                 .toString(),
+             gravado);
+}
+
+// The lookup button still writes the customer chosen in its dialog into
+// the box and the order.
+void TestServiceWindow::shipmentNoteCustomerChosenInTheLookup()
+{
+    namespace op = testsupport::op;
+    abreRemessa();
+    bool escolheu = false;
+    platform::ui::setModalObserver([&](QWidget *w) {
+        auto *grade = w->findChild<platform::ui::GridView *>();
+        if (!grade)
+            return;
+        op::activate(w);
+        escolheu = op::clickCell(grade, QStringLiteral("Código"), 10215);
+        op::click(w->findChild<QWidget *>(QStringLiteral("B_OK")));
+    });
+    op::click(componente<QWidget>("btnClienteNotaRemessa"));
+    platform::ui::setModalObserver({});
+    QVERIFY(escolheu);
+    QCOMPARE(componente<QLineEdit>("edtClienteNotaRemessa")->text(), QStringLiteral("10215"));
+    QVERIFY(!componente<QLabel>("lblNomeClienteRemessa")->text().isEmpty());
+    const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    m_janela->gravaCabecalhoPedido();
+    QCOMPARE(scalar(QStringLiteral("SELECT codigo_cliente_remessa FROM zenta_ven.pedido WHERE sequencial_pedido = %1")
+                        .arg(chave))
+                 .toInt(),
+             10215);
 }
 
 void TestServiceWindow::blockedTableIsRefusedAndThePreviousOneRestored()
