@@ -60,6 +60,13 @@ const QString Q_IncluiHistoricoOcorrencia = QStringLiteral(
     " :SEQUENCIAL_PEDIDO, :ID_AGENTE_VENDAS, :FINALIZAR_VENDA_SEM_FECHAR_PED, :CANCELAR_FECHAMENTO_PED,"
     " :ID_OCORRENCIACANCELAMENTO); END;");
 
+// What the occurrence's columns keep: the remarks in
+// HISTORICO_OCORRENCIA.OBSERVACAO, the next call's contact and telephone in
+// AGENDA_CALLCENTER.NOME_CONTATO and TELEFONE. The boxes take no more.
+constexpr int kTamanhoObservacao = 4000;
+constexpr int kTamanhoContato = 60;
+constexpr int kTamanhoTelefone = 30;
+
 const QString Q_TipoAtendimento = QStringLiteral(
     "UPDATE ZENTA_CRM.ATENDIMENTO_CALLCENTER SET TIPO_ATENDIMENTO = :TIPO_ATENDIMENTO"
     " WHERE ID_ATENDIMENTO_CALLCENTER = :ID_ATENDIMENTO_CALLCENTER");
@@ -137,6 +144,9 @@ TF_TelemarketingFinalizar::TF_TelemarketingFinalizar(TF_Telemarketing *workbench
         }
     }
     ui.cxLookupComboBox1->setListSource(d->DS_Telefones);
+    ui.Memo1->setMaxLength(kTamanhoObservacao);
+    ui.ComboBox1->lineEdit()->setMaxLength(kTamanhoContato);
+    ui.cxLookupComboBox1->lineEdit()->setMaxLength(kTamanhoTelefone);
     connect(ui.ComboBox1, &QComboBox::editTextChanged, this, [this](const QString &texto) {
         // upper-case input
         const QString maiusculo = texto.toUpper();

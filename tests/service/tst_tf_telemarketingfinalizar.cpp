@@ -5,6 +5,8 @@
 
 #include "../workbench/WorkbenchFixture.h"
 
+#include "Operator.h"
+
 #include "connection/TGlobal_Library.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/LookupComboBox.h"
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void endOfCallOutcomes_data();
     void endOfCallOutcomes();
     void registrationWithoutOrderRecordsTheCallKind();
+    void boxesTakeWhatTheirColumnsKeep_data();
+    void boxesTakeWhatTheirColumnsKeep();
 
 private:
     // Shows the dialog modally in a mode; `acao` acts on it while shown.
@@ -240,6 +244,50 @@ void TestTelemarketingFinalizar::registrationWithoutOrderRecordsTheCallKind()
                                       "  JOIN zenta_crm.agenda_callcenter a ON a.id_agenda_callcenter = h.id_agenda_callcenter"))
                  .toString(),
              QStringLiteral("3/-/ANA/2026-12-19 09:00"));
+}
+
+void TestTelemarketingFinalizar::boxesTakeWhatTheirColumnsKeep_data()
+{
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<int>("tamanho"); // what its column keeps
+    QTest::addColumn<QString>("coluna");
+    QTest::newRow("remarks") << "Memo1" << 4000 << "h.observacao";
+    QTest::newRow("contact") << "ComboBox1" << 60 << "a.nome_contato";
+    QTest::newRow("telephone") << "cxLookupComboBox1" << 30 << "a.telefone";
+}
+
+// The operator types past what a box's column keeps: the box stops at it,
+// and what it shows is what the occurrence and the next call keep.
+void TestTelemarketingFinalizar::boxesTakeWhatTheirColumnsKeep()
+{
+    namespace op = testsupport::op;
+    QFETCH(QString, caixa);
+    QFETCH(int, tamanho);
+    QFETCH(QString, coluna);
+    QString digitado;
+    for (int i = 0; digitado.size() < tamanho + 5; ++i)
+        digitado += QString::number(i % 10);
+    const QByteArray nome = caixa.toLatin1();
+    QString mostrado;
+    mostra(false, 0, [&](TF_TelemarketingFinalizar *d) {
+        escolhe(QStringLiteral("Retornar Ligação"));
+        op::activate(d);
+        QWidget *w = c<QWidget>(nome.constData());
+        op::click(w);
+        op::type(digitado);
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+            mostrado = memo->toPlainText();
+        else
+            mostrado = static_cast<QComboBox *>(w)->currentText();
+        op::click(c<QWidget>("B_OK"));
+    });
+    QCOMPARE(mostrado, digitado.left(tamanho));
+    QVERIFY(m_dialogo->finalizar);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT %1 FROM zenta_crm.historico_ocorrencia h"
+                                      "  JOIN zenta_crm.agenda_callcenter a ON a.id_agenda_callcenter = h.id_agenda_callcenter")
+                           .arg(coluna))
+                 .toString(),
+             mostrado);
 }
 
 QTEST_MAIN(TestTelemarketingFinalizar)

@@ -687,10 +687,9 @@ void DBTimeEdit::focusOutEvent(QFocusEvent *event)
 
 // ------------------------------------------------------------------ memo
 
-DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+DBMemo::DBMemo(QWidget *parent) : Memo(parent)
 {
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBMemo::refresh);
-    connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::edited);
     refresh();
 }
 
@@ -707,8 +706,8 @@ void DBMemo::refresh()
 
 int DBMemo::effectiveMaxLength() const
 {
-    if (m_maxLength > 0)
-        return m_maxLength;
+    if (maxLength() > 0)
+        return maxLength();
     Field *f = m_link.field();
     return f && f->dataType() == FieldType::String && f->size() > 0 ? f->size() : 0;
 }
@@ -720,15 +719,8 @@ void DBMemo::edited()
     QString text = toPlainText();
     int caret = textCursor().position();
     // Beyond the cap: what was just typed or pasted before the caret goes.
-    const int cap = effectiveMaxLength();
-    const int excess = cap > 0 ? int(text.size()) - cap : 0;
-    if (excess > 0) {
-        const int cut = std::min(excess, caret);
-        text.remove(caret - cut, cut);
-        caret -= cut;
-        text.truncate(cap);
+    if (cap(text, caret))
         beep();
-    }
     m_refreshing = true;
     if (!m_link.editing() && !m_link.edit()) {
         m_refreshing = false;
@@ -736,12 +728,7 @@ void DBMemo::edited()
         beep();
         return;
     }
-    if (toPlainText() != text) {
-        setPlainText(text);
-        QTextCursor c = textCursor();
-        c.setPosition(qMin(caret, int(text.size())));
-        setTextCursor(c);
-    }
+    showText(text, caret);
     m_link.writeText(text);
     m_refreshing = false;
 }

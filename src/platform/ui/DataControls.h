@@ -282,33 +282,28 @@ private:
 };
 
 // A multi-line text box bound to a text field, written as it is typed.
-// MaxLength caps the text (0: the field's size for a sized text field, or
-// no cap): what would go beyond it is dropped with a beep.
-class DBMemo : public QPlainTextEdit
+// MaxLength caps the text as on Memo (0: the field's size for a sized text
+// field, or no cap).
+class DBMemo : public Memo
 {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
-    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
 public:
     explicit DBMemo(QWidget *parent = nullptr);
 
     void setDataSource(platform::data::DataSource *source) { m_link.setDataSource(source); }
     QString dataField() const { return m_link.fieldName(); }
     void setDataField(const QString &name) { m_link.setFieldName(name); }
-    int maxLength() const { return m_maxLength; }
-    void setMaxLength(int length) { m_maxLength = std::max(0, length); }
-    // The cap in force (0: none).
-    int effectiveMaxLength() const;
+    int effectiveMaxLength() const override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void edited() override;
 
 private:
     void refresh();
-    void edited();
 
     FieldDataLink m_link;
-    int m_maxLength = 0;
     bool m_refreshing = false;
 };
 

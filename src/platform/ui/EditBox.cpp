@@ -1,5 +1,9 @@
 #include "platform/ui/EditBox.h"
 
+#include "platform/ui/Dialogs.h"
+
+#include <QTextCursor>
+
 namespace platform::ui {
 
 EditBox::EditBox(QWidget *parent) : QLineEdit(parent)
@@ -52,6 +56,53 @@ void EditBox::applyCase()
     const int caret = cursorPosition();
     setText(changed);
     setCursorPosition(std::min<int>(caret, changed.size()));
+}
+
+// ------------------------------------------------------------------ memo
+
+Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { edited(); });
+}
+
+void Memo::setMaxLength(int length)
+{
+    // (a text already longer is left alone; the cap holds for what is typed)
+    m_maxLength = std::max(0, length);
+}
+
+bool Memo::cap(QString &text, int &caret) const
+{
+    const int limit = effectiveMaxLength();
+    const int excess = limit > 0 ? int(text.size()) - limit : 0;
+    if (excess <= 0)
+        return false;
+    const int cut = std::min(excess, caret);
+    text.remove(caret - cut, cut);
+    caret -= cut;
+    text.truncate(limit);
+    caret = std::min(caret, int(text.size()));
+    return true;
+}
+
+void Memo::showText(const QString &text, int caret)
+{
+    if (toPlainText() == text)
+        return;
+    setPlainText(text);
+    QTextCursor c = textCursor();
+    c.setPosition(std::min(caret, int(text.size())));
+    setTextCursor(c);
+}
+
+void Memo::edited()
+{
+    QString text = toPlainText();
+    int caret = textCursor().position();
+    if (!cap(text, caret))
+        return;
+    showText(text, caret);
+    beep();
 }
 
 } // namespace platform::ui

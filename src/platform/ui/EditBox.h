@@ -3,6 +3,7 @@
 #include "platform/ui/EditMask.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace platform::ui {
 
@@ -39,6 +40,34 @@ private:
 
     CharCase m_charCase = ecNormal;
     platform::ui::EditMask m_mask;
+};
+
+// The module's multi-line text box: MaxLength caps the text (0: no cap);
+// what is typed or pasted beyond it is dropped with a beep, so that the box
+// shows no more than the column it goes to keeps.
+class Memo : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int MaxLength READ maxLength WRITE setMaxLength)
+public:
+    explicit Memo(QWidget *parent = nullptr);
+
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
+    // The cap in force (0: none).
+    virtual int effectiveMaxLength() const { return m_maxLength; }
+
+protected:
+    // Runs on every change of the text; caps it.
+    virtual void edited();
+    // Cuts `text` to the cap, taking away what was typed or pasted just
+    // before `caret` (which follows); true when something was cut.
+    bool cap(QString &text, int &caret) const;
+    // Shows `text` with the caret at `caret`.
+    void showText(const QString &text, int caret);
+
+private:
+    int m_maxLength = 0;
 };
 
 } // namespace platform::ui
