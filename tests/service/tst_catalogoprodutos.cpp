@@ -42,6 +42,7 @@ private Q_SLOTS:
         const QByteArray teste = QTest::currentTestFunction();
         f.inicia(teste == QByteArrayLiteral("volumeBandsFollowTheTableAndTheDesiredQuantity")
                          || teste == QByteArrayLiteral("emptyBoundsReadAsEmptyTextsInTheCaptions")
+                         || teste == QByteArrayLiteral("desiredQuantityTakesNumbersOnly")
                      ? 10215
                      : 10054);
         // the saved filter states of an earlier run must not leak in
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void enterOnASearchWithOneRowAsksForTheProduct();
     void coloursTellStockPromotionAndTheOrder();
     void volumeBandsFollowTheTableAndTheDesiredQuantity();
+    void desiredQuantityTakesNumbersOnly_data();
+    void desiredQuantityTakesNumbersOnly();
     void emptyBoundsReadAsEmptyTextsInTheCaptions_data();
     void emptyBoundsReadAsEmptyTextsInTheCaptions();
     void cutColumnsShowWhatTheCutsListShows_data();
@@ -350,6 +353,42 @@ void TestCatalogue::volumeBandsFollowTheTableAndTheDesiredQuantity()
     catalogo()->EdtQtdePretendida()->setValue(0);
     QVERIFY(!catalogo()->validaQuantidadePretendida());
     QCOMPARE(f.mensagens.last(), QStringLiteral("Atenção!\rNão foi informado a \"Quantidade Pretendida\"\r"));
+}
+
+void TestCatalogue::desiredQuantityTakesNumbersOnly_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mostrado"); // once the box is left
+    QTest::addColumn<QString>("gravado");  // QUANTIDADE_PREVISTA of the order written
+    QTest::newRow("letters") << "abc" << "0" << "0";
+    QTest::newRow("letters and digits") << "4a0b" << "40" << "40";
+    QTest::newRow("a separator: whole units") << "12,5" << "125" << "125";
+}
+
+// "Quantidade Pretendida" typed by the operator under a table that
+// negotiates the mix's quantity, the box left, then the header written.
+void TestCatalogue::desiredQuantityTakesNumbersOnly()
+{
+    namespace op = testsupport::op;
+    QFETCH(QString, digitado);
+    QFETCH(QString, mostrado);
+    QFETCH(QString, gravado);
+    f.abre();
+    op::activate(f.janela);
+    TNumEdit *caixa = catalogo()->EdtQtdePretendida();
+    op::click(caixa);
+    QCOMPARE(op::focused(), caixa);
+    op::type(digitado);
+    op::click(f.componente<QWidget>("EdtPesquisa"));
+    QCOMPARE(caixa->text(), mostrado);
+    ClientDataSet *pedido = f.janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido"));
+    const double chave = pedido->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
+    f.janela->gravaCabecalhoPedido();
+    QCOMPARE(f.scalar(QStringLiteral("SELECT nvl(to_char(quantidade_prevista, 'FM9999999990.###'), '') FROM zenta_ven.pedido"
+                                     " WHERE sequencial_pedido = %1")
+                          .arg(chave))
+                 .toString(),
+             gravado);
 }
 
 void TestCatalogue::emptyBoundsReadAsEmptyTextsInTheCaptions_data()
