@@ -142,6 +142,9 @@ CatalogoProdutos::CatalogoProdutos(TDMTelemarketing *dm, QWidget *parent) : QWid
     m_qtdePretendida = new TNumEdit(rodape);
     m_qtdePretendida->setObjectName(QStringLiteral("EdtQtdePretendida"));
     m_qtdePretendida->setDecimals(0);
+    m_qtdePretendida->setShowSeparator(false);
+    // whole units of the order's QUANTIDADE_PREVISTA, NUMBER(13,3)
+    m_qtdePretendida->setPrecision(10);
     m_qtdePretendida->setMaximumWidth(90);
     m_qtdePretendida->installEventFilter(this);
     m_lblQtdePretendida->setBuddy(m_qtdePretendida);

@@ -359,10 +359,13 @@ void TestCatalogue::desiredQuantityTakesNumbersOnly_data()
 {
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("mostrado"); // once the box is left
-    QTest::addColumn<QString>("gravado");  // QUANTIDADE_PREVISTA of the order written
+    QTest::addColumn<QString>("gravado");  // QUANTIDADE_PREVISTA of the order written; "" the box is not left
     QTest::newRow("letters") << "abc" << "0" << "0";
     QTest::newRow("letters and digits") << "4a0b" << "40" << "40";
     QTest::newRow("a separator: whole units") << "12,5" << "125" << "125";
+    QTest::newRow("thousands: no separators") << "12500" << "12500" << "12500";
+    // beyond QUANTIDADE_PREVISTA's ten whole digits: the box keeps the focus
+    QTest::newRow("eleven digits") << "12345678901" << "12345678901" << "";
 }
 
 // "Quantidade Pretendida" typed by the operator under a table that
@@ -380,7 +383,11 @@ void TestCatalogue::desiredQuantityTakesNumbersOnly()
     QCOMPARE(op::focused(), caixa);
     op::type(digitado);
     op::click(f.componente<QWidget>("EdtPesquisa"));
+    QTest::qWait(0);
     QCOMPARE(caixa->text(), mostrado);
+    QCOMPARE(op::focused() == caixa, gravado.isEmpty());
+    if (gravado.isEmpty())
+        return;
     ClientDataSet *pedido = f.janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido"));
     const double chave = pedido->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
     f.janela->gravaCabecalhoPedido();
