@@ -170,9 +170,18 @@ void doubleClick(QWidget *widget, QPoint at)
     QWindow *window = nullptr;
     if (!reach(widget, at, window))
         return;
-    // A mouse sends press, release, then the second press as a double click
-    // and its release; QTest's window double click does the same.
-    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    // What a mouse sends: press, release, the second press (which the
+    // window system reports as the double click) and its release, close
+    // together; the next click of the test comes well after them.
+    const QPointF global = window->mapToGlobal(QPointF(at));
+    int moment = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+    for (int i = 0; i < 2; ++i) {
+        qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
+                            ++moment);
+        qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+                            ++moment);
+    }
+    QTest::lastMouseTimestamp = moment + QTest::mouseDoubleClickInterval;
 }
 
 void clickTab(QTabWidget *tabs, const QString &caption)

@@ -4,6 +4,7 @@
 // a fresh database, the server clock pinned, and the workbench opened on
 // it; modal windows and message boxes are answered by the test.
 
+#include "Operator.h"
 #include "TestDatabase.h"
 
 #include "host/TelemarketingExports.h"
@@ -50,9 +51,7 @@ public:
         platform::ui::setModalObserver([this](QWidget *w) {
             janelasModais << w->objectName();
             if (modal) {
-                w->activateWindow();
-                if (!QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }))
-                    qWarning("the modal window %s did not become active", qPrintable(w->objectName()));
+                testsupport::op::activate(w);
                 modal(w);
             }
             // a window the test left open ends its loop all the same

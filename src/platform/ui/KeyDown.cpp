@@ -49,10 +49,6 @@ private:
     const QEvent *m_ran = nullptr;
 };
 
-} // namespace
-
-namespace {
-
 KeyDownHolder *holderOf(QWidget *control)
 {
     return control ? control->findChild<KeyDownHolder *>(QStringLiteral("qt_keydown_handler"), Qt::FindDirectChildrenOnly)
