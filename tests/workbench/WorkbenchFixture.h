@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -168,13 +169,19 @@ public:
                      .arg(sequencial));
     }
 
-    TF_Telemarketing *abre()
+    // Opens the workbench on the screen given (the application's first
+    // when none), where it lays itself out for that screen's size.
+    TF_Telemarketing *abre(QScreen *tela = nullptr)
     {
         const QByteArray parametros = m_db->hostParameters(m_login).toLocal8Bit();
         DBSyncXE(nullptr, nullptr, parametros.constData());
         if (QString::fromUtf8(TelemarketingLastError()) != QString())
             qFatal("DBSyncXE: %s", TelemarketingLastError());
         janela = new TF_Telemarketing();
+        if (tela) {
+            janela->setScreen(tela);
+            janela->move(tela->availableGeometry().topLeft());
+        }
         janela->show();
         if (!QTest::qWaitForWindowExposed(janela))
             qFatal("workbench not shown");
