@@ -1,7 +1,6 @@
 #include "connection/TGlobal_Library.h"
 
 #include "connection/RolePassword.h"
-#include "connection/U_ZENTA7.h"
 #include "platform/Clock.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
@@ -41,6 +40,17 @@ double companyParameter(const QString &text)
     return ok ? companyCode(value) : 0.0;
 }
 
+// The server's date and time, read on the connection given.
+QDateTime serverMoment(Connection *connection)
+{
+    platform::data::Query q(connection);
+    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.open();
+    const QDateTime agora = q.fieldByName(QStringLiteral("Data")).asDateTime();
+    q.close();
+    return agora;
+}
+
 } // namespace
 
 TGlobal_Library::TGlobal_Library(QObject *parent)
@@ -56,7 +66,7 @@ TGlobal_Library::TGlobal_Library(QObject *parent)
     // Queries built at run time use the shared connection unless told otherwise.
     platform::data::Query::setDefaultConnection(m_connection);
     // The server's day, for the controls that need it, while connected.
-    platform::Clock::setServerSource([this] { return m_connection->isOpen() ? RetornaDataServidor() : QDateTime(); });
+    platform::Clock::setServerSource([this] { return m_connection->isOpen() ? serverMoment(m_connection) : QDateTime(); });
 }
 
 TGlobal_Library::~TGlobal_Library()
