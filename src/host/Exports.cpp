@@ -77,6 +77,8 @@ void SetEmpresa(double empresa)
         Module::ensureLoaded();
         DBXConnection().execute(QStringLiteral("BEGIN ZENTA.PKG_ZENTA.SET_EMPRESA(:empresa); END;"),
                                 {platform::data::Bind{QStringLiteral("empresa"), companyCode(empresa)}});
+        // a connection opened again after a loss comes back to this company
+        DBXConnection().setParam(QStringLiteral("DEFAULT COMPANY"), QString::number(companyCode(empresa), 'f', 0));
     });
 }
 

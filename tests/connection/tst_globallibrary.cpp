@@ -6,6 +6,9 @@
 #include "connection/RolePassword.h"
 #include "connection/TGlobal_Library.h"
 #include "host/TelemarketingExports.h"
+#include "platform/data/Transaction.h"
+
+#include <QSignalSpy>
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void columnTypesFollowTheMappingRules();
     void styleSheets();
     void rolePasswordNeverReachesTheServerLog();
+    void lostConnectionOpensAgainByItself();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -178,6 +182,74 @@ void TestGlobalLibrary::rolePasswordNeverReachesTheServerLog()
     const QByteArray back = m_db->hostParameters(m_db->createLogin(), QStringLiteral("3")).toLocal8Bit();
     DBSyncXE(nullptr, nullptr, back.constData());
     QCOMPARE(QString::fromUtf8(TelemarketingLastError()), QString());
+}
+
+namespace {
+
+int backendOf(const platform::data::Connection &c)
+{
+    QSqlQuery q(c.database());
+    return q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+} // namespace
+
+// The server ends the module's session (an administrator, a restart): the
+// statement that meets it says the connection was lost, once; the next
+// statement outside a transaction opens it again with the after-connect
+// steps and the company the host set last; inside a transaction every
+// statement fails as lost until its guard has rolled back.
+void TestGlobalLibrary::lostConnectionOpensAgainByItself()
+{
+    platform::data::Connection &c = DBXConnection();
+    SetEmpresa(5);
+    QSignalSpy perdas(&c, &platform::data::Connection::lost);
+    QSignalSpy aberturas(&c, &platform::data::Connection::opened);
+    auto derruba = [this](int pid) {
+        m_db->scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+    };
+    const int primeira = backendOf(c);
+    derruba(primeira);
+    try {
+        c.execute(QStringLiteral("select 1 from dual"));
+        QFAIL("a statement ran on a session the server ended");
+    } catch (const platform::data::DatabaseError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Conexão com o banco de dados perdida")), qPrintable(e.message()));
+    }
+    QCOMPARE(perdas.count(), 1);
+    QVERIFY(c.isLost());
+
+    QSqlQuery q = c.execute(QStringLiteral("select current_user, ZENTA.PKG_ZENTA.Get_Empresa from dual"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("zenta_user"));
+    QCOMPARE(q.value(1).toInt(), 5);
+    QCOMPARE(aberturas.count(), 1);
+    QVERIFY(backendOf(c) != primeira);
+
+    // lost inside a transaction, at a statement the seam stops
+    int alvo = 0;
+    platform::data::Connection::setBeforeStatement([&](const platform::data::Connection &conexao, const QString &sql) {
+        if (alvo && sql.contains(QStringLiteral("parada"))) {
+            derruba(alvo);
+            alvo = 0;
+        }
+        Q_UNUSED(conexao);
+    });
+    {
+        platform::data::Transaction t(c);
+        c.execute(QStringLiteral("select 1 from dual"));
+        alvo = backendOf(c);
+        QVERIFY_THROWS_EXCEPTION(platform::data::DatabaseError, c.execute(QStringLiteral("select 'parada' from dual")));
+        QVERIFY_THROWS_EXCEPTION(platform::data::DatabaseError, c.execute(QStringLiteral("select 2 from dual")));
+        QCOMPARE(aberturas.count(), 1);
+    }
+    platform::data::Connection::setBeforeStatement({});
+    QCOMPARE(perdas.count(), 2);
+    q = c.execute(QStringLiteral("select ZENTA.PKG_ZENTA.Get_Empresa from dual"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 5);
+    QCOMPARE(aberturas.count(), 2);
+    SetEmpresa(3);
 }
 
 QTEST_MAIN(TestGlobalLibrary)

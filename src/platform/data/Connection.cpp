@@ -225,7 +225,54 @@ const Bind *findBind(const Binds &binds, const QString &name)
     return nullptr;
 }
 
+Connection::StatementHook &statementHook()
+{
+    static Connection::StatementHook hook;
+    return hook;
+}
+
 } // namespace
+
+void Connection::setBeforeStatement(StatementHook hook)
+{
+    statementHook() = std::move(hook);
+}
+
+void Connection::beforeStatement(const QString &sql) const
+{
+    if (const StatementHook &hook = statementHook())
+        hook(*this, sql);
+}
+
+void Connection::noteLoss() const
+{
+    if (m_lossReported)
+        return;
+    m_lossReported = true;
+    Q_EMIT const_cast<Connection *>(this)->lost();
+}
+
+void Connection::reopenIfLost(const QString &sql) const
+{
+    if (!isLost())
+        return;
+    noteLoss();
+    // what a transaction had written went with the server's session: its
+    // owner learns it from this statement and rolls back
+    if (m_inTransaction)
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados perdida."), describeForError(sql));
+    // opening is no change of what the module holds, only of the link to it
+    auto *self = const_cast<Connection *>(this);
+    try {
+        self->open();
+    } catch (const DatabaseError &e) {
+        // still lost: the next statement tries again
+        self->m_wasOpened = true;
+        m_lostByError = true;
+        throw DatabaseError(QStringLiteral("Conexão com o banco de dados perdida: %1").arg(e.message()),
+                            describeForError(sql), e.nativeCode());
+    }
+}
 
 Connection::Connection(const QString &connectionName, QObject *parent)
     : QObject(parent)
@@ -280,8 +327,8 @@ bool Connection::isLost() const
 
 bool Connection::reconnectIfLost()
 {
-    if (isLost())
-        open();
+    if (isLost() && !m_inTransaction)
+        reopenIfLost(QString());
     return isOpen();
 }
 
@@ -428,6 +475,7 @@ void Connection::open()
             throw;
         }
     }
+    m_lossReported = false;
     Q_EMIT opened();
 }
 
@@ -461,6 +509,7 @@ DatabaseError Connection::errorOf(const QSqlError &error, const QString &stateme
         m_lostByError = m_wasOpened;
     const bool lost = isLost();
     if (lost) {
+        noteLoss();
         message = message.isEmpty() ? QStringLiteral("Conexão com o banco de dados perdida.")
                                     : QStringLiteral("Conexão com o banco de dados perdida: %1").arg(message);
     } else if (message.isEmpty()) {
@@ -480,6 +529,7 @@ QString Connection::describeForError(const QString &sql)
 
 QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwardOnly) const
 {
+    reopenIfLost(sql);
     if (!isOpen()) {
         throw DatabaseError(isLost() ? QStringLiteral("Conexão com o banco de dados perdida.")
                                      : QStringLiteral("Conexão com o banco de dados não está aberta."),
@@ -504,6 +554,7 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         QSqlQuery query(db);
         query.setForwardOnly(forwardOnly);
         const QStringList names = OracleDialect::bindNames(sql);
+        beforeStatement(sql);
         if (names.isEmpty()) {
             if (!query.exec(sql))
                 fail(query);
@@ -533,6 +584,7 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         const QString text = statement.bindNames.isEmpty()
                                  ? statement.text
                                  : PostgresLiterals::inlineBinds(statement.text, valuesOf(statement.bindNames));
+        beforeStatement(statement.text);
         if (!query.exec(text))
             fail(query);
         last = std::move(query);
@@ -544,6 +596,7 @@ void Connection::executeBatch(const QString &sql, const Binds &binds) const
 {
     if (m_dialect != Dialect::Oracle)
         throw DatabaseError(QStringLiteral("Execução em lote só existe no Oracle; use um vetor com UNNEST."), sql);
+    reopenIfLost(sql);
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Conexão com o banco de dados não está aberta."), describeForError(sql));
     qsizetype rows = -1;
@@ -573,6 +626,7 @@ void Connection::executeBatch(const QString &sql, const Binds &binds) const
         }
         query.bindValue(u':' + name, column);
     }
+    beforeStatement(sql);
     if (!query.execBatch())
         throw errorOf(query.lastError(), sql);
 }
@@ -590,6 +644,7 @@ void Connection::commit()
     QSqlDatabase db = database();
     m_inTransaction = false;
     m_savepointDepth = 0;
+    beforeStatement(QStringLiteral("COMMIT"));
     if (!db.commit())
         throw errorOf(db.lastError(), QStringLiteral("COMMIT"));
 }

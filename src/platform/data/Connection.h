@@ -69,6 +69,13 @@ public:
     // when the connection was lost; true when it is open afterwards.
     bool reconnectIfLost();
 
+    // Test seam: called with the text of every statement just before the
+    // driver gets it (each statement of a block, COMMIT included), on every
+    // connection. A test stops a session at an exact point with it; nothing
+    // else sets it.
+    using StatementHook = std::function<void(const Connection &, const QString &sql)>;
+    static void setBeforeStatement(StatementHook hook);
+
     QString connectionName() const { return m_connectionName; }
     QSqlDatabase database() const;
 
@@ -121,12 +128,20 @@ public:
 Q_SIGNALS:
     void opened();
     void closed();
+    // The server went away under an open connection (once per loss). The
+    // next statement outside a transaction opens it again (opened()).
+    void lost();
 
 private:
     // Sets the driver's parameters; returns the libpq environment variables
     // that carry the values Qt's option text cannot (see the .cpp).
     QList<QPair<QByteArray, QString>> configureDriver(QSqlDatabase &db) const;
     void openDriver();
+    // A lost connection is opened again before a statement when nothing of
+    // a transaction is pending; inside one, the statement fails as lost.
+    void reopenIfLost(const QString &sql) const;
+    void noteLoss() const;
+    void beforeStatement(const QString &sql) const;
 
     QString m_connectionName;
     QString m_serverName;
@@ -139,6 +154,7 @@ private:
     bool m_inTransaction = false;
     bool m_wasOpened = false;
     mutable bool m_lostByError = false;
+    mutable bool m_lossReported = false;
     int m_savepointDepth = 0;
 };
 
