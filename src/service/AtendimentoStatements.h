@@ -30,6 +30,13 @@ inline const QString PedidoGravado = QStringLiteral(R"SQL(
 SELECT 1 FROM ZENTA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQ_PEDIDO
 )SQL");
 
+// What the database holds of an order: its items and what they are worth.
+inline const QString ItensGravadosPedido = QStringLiteral(R"SQL(
+SELECT COUNT(*) ITENS, NVL(ZENTA_VEN.PKG_PEDIDO.VALOR_PEDIDO(:SEQUENCIAL_PEDIDO), 0) VALOR
+  FROM ZENTA_VEN.ITEM_PEDIDO
+ WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+)SQL");
+
 // The customers of an agent, for the customer of a shipment note.
 inline const QString PesquisaClienteRemessa = QStringLiteral(R"SQL(
 SELECT C.CODIGO_CLIENTE "Código", C.RAZAO_SOCIAL "Razão Social", C.NOME_FANTAZIA "Nome Fantasia"

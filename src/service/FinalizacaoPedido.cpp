@@ -362,6 +362,16 @@ void FinalizacaoPedido::registraOcorrenciaVenda()
     Query *parametro = m_dm.query(QStringLiteral("Q_ParametroCallcenter"));
     TDMTelemarketing::reabre(*parametro, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
     const double tipo = parametro->currentFloat("ID_TIPO_OCORRENCIA_VENDA");
+    if (tipo > 0) {
+        Query registrada;
+        registrada.setSql(sql::VendaRegistrada);
+        registrada.paramByName(QStringLiteral("ID_ATENDIMENTO_CALLCENTER")).setAsFloat(m_janela.workbench().id_atendimento_callcenter);
+        registrada.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(m_janela.sequencial_pedido);
+        registrada.paramByName(QStringLiteral("ID_TIPO_OCORRENCIA")).setAsFloat(tipo);
+        registrada.open();
+        if (registrada.fieldByName(QStringLiteral("N")).asInteger() > 0)
+            return;
+    }
     TF_TelemarketingFinalizar *ocorrencia = m_janela.workbench().F_TelemarketingFinalizar();
     if (tipo <= 0 || !ocorrencia || !ocorrencia->registraOcorrenciaVenda(tipo, m_janela.sequencial_pedido)) {
         platform::ui::showMessage({.text = QStringLiteral("É necessário parametrizar o Tipo de Ocorrência Venda no Cadastro "

@@ -6,6 +6,16 @@
 
 namespace service::sql::finalizacao {
 
+// Whether the call already recorded the sale of the order (an end of the
+// call tried again after a failure records it once).
+inline const QString VendaRegistrada = QStringLiteral(R"SQL(
+SELECT COUNT(*) N
+  FROM ZENTA_CRM.HISTORICO_OCORRENCIA
+ WHERE ID_ATENDIMENTO_CALLCENTER = :ID_ATENDIMENTO_CALLCENTER
+   AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+   AND ID_TIPO_OCORRENCIA = :ID_TIPO_OCORRENCIA
+)SQL");
+
 // The order's closing and card state as the database holds it.
 inline const QString PedidoFechado = QStringLiteral(R"SQL(
 SELECT NVL(P.FECHADO, 0) FECHADO, P.CARTAO_SITUACAO, P.ID_ESPECIE_COBRANCA, E.TIPO TIPO_ESPECIE

@@ -104,6 +104,24 @@ UPDATE ZENTA_VEN.PEDIDO P
    SET QUANTIDADE_ITENS = (SELECT COUNT(*) FROM ZENTA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)
  WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
 )SQL");
+// The working list of a new order as its stored items give it: the list
+// lives in the connection's session and goes with a lost one.
+const QString kRecompoeListaTemp = QStringLiteral(R"SQL(
+INSERT INTO ZENTA_CRM.TEMP_ITEM_PEDIDO (SEQUENCIAL_PRODUTO, SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO_FATURAMENTO,
+                                        SEQUENCIAL_LINHA, TIPO_UNIDADE_MEDIDA, QUANTIDADE, VALOR_UNITARIO,
+                                        VALOR_UNITARIO_MINIMO, VALOR_TOTAL, PESO_MINIMO_NEGOCIADO, ACRESCIMO_DESCONTO,
+                                        TIPO_ACRESCIMO_DESCONTO, MODO_EMBARQUE, ID_CAMPANHA_FIFO, OBSERVACAO)
+SELECT I.SEQUENCIAL_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_PRODUTO_FATURAMENTO, PR.SEQUENCIAL_LINHA,
+       I.TIPO_UNIDADE_MEDIDA, I.QUANTIDADE, I.VALOR_UNITARIO, I.VALOR_UNITARIO_MINIMO,
+       ZENTA_VEN.PKG_ITEM_PEDIDO.VALOR_ITEM(I.TIPO_UNIDADE_MEDIDA, NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA),
+                                            I.EXPEDIDO, I.QUANTIDADE, I.QUANTIDADE_PESO, I.QUANTIDADE_EXPEDIDO,
+                                            NVL(I.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO), I.VALOR_UNITARIO),
+       I.PESO_MINIMO_NEGOCIADO, I.ACRESCIMO_DESCONTO, I.TIPO_ACRESCIMO_DESCONTO, I.MODO_EMBARQUE,
+       I.ID_CAMPANHA_FIFO, I.OBSERVACAO
+  FROM ZENTA_VEN.ITEM_PEDIDO I
+ INNER JOIN ZENTA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
+ WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
+)SQL");
 const QString kRemoveProdutoTemp = QStringLiteral(R"SQL(
 DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO
  WHERE SEQUENCIAL_PRODUTO = (SELECT MAX(P.SEQUENCIAL_PRODUTO) FROM ZENTA_VEN.PRODUTO P
@@ -217,11 +235,15 @@ Binds argumentosInclusao(const DataSet &pedido, const DataSet &temp, const QVari
 class FiltroSuspenso
 {
 public:
-    explicit FiltroSuspenso(ClientDataSet *ds) : m_ds(ds), m_filtro(ds->filter()) { ds->setFiltered(false); }
+    explicit FiltroSuspenso(ClientDataSet *ds) : m_ds(ds), m_filtro(ds->filter()), m_filtrado(ds->filtered())
+    {
+        ds->setFiltered(false);
+    }
     ~FiltroSuspenso()
     {
+        // a walk inside another finds the filter off and leaves it off
         m_ds->setFilter(m_filtro);
-        m_ds->setFiltered(!m_filtro.isEmpty());
+        m_ds->setFiltered(m_filtrado && !m_filtro.isEmpty());
     }
     FiltroSuspenso(const FiltroSuspenso &) = delete;
     FiltroSuspenso &operator=(const FiltroSuspenso &) = delete;
@@ -229,6 +251,7 @@ public:
 private:
     ClientDataSet *m_ds;
     QString m_filtro;
+    bool m_filtrado;
 };
 
 // The arguments of one question to the price function, as one text.
@@ -1282,6 +1305,44 @@ void ItensPedido::pintaItem(int linha, const QString &, CellStyle &estilo)
         estilo.textColor = QColor(Qt::red);
         m_mensagemGrid->show();
     }
+}
+
+void ItensPedido::releItensGravados(double sequencialPedido)
+{
+    cancelaPendencias();
+    if (m_dm->Query_State() == kInsert) {
+        Connection &c = conexao();
+        Transaction t(c);
+        c.execute(QStringLiteral("DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO"));
+        if (sequencialPedido > 0)
+            c.execute(kRecompoeListaTemp, {{QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido}});
+        t.commit();
+        ClientDataSet *temp = cds("CDS_TempItemPedido");
+        temp->close();
+        temp->open();
+    } else {
+        TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"), {{QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido}});
+    }
+    // the catalogue shows of each product what the order holds, nothing more
+    ClientDataSet *catalogo = m_catalogo.dataSet();
+    ClientDataSet *itens = m_dm->CDS_Item();
+    if (catalogo->active()) {
+        const FiltroSuspenso todos(catalogo);
+        for (catalogo->first(); !catalogo->eof(); catalogo->next()) {
+            if (catalogo->currentFloat("QUANTIDADE") == 0
+                || (itens->active() && itens->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), catalogo->currentValue("SEQUENCIAL_PRODUTO"))))
+                continue;
+            catalogo->ensureEditing();
+            atribui(*catalogo, "QUANTIDADE", 0);
+            atribui(*catalogo, "VALOR_UNITARIO", 0);
+            atribui(*catalogo, "VALOR_TOTAL", 0);
+            catalogo->post();
+        }
+    }
+    sincronizaItensCatalogo();
+    if (itens->active())
+        itens->first();
+    aposMoverLista();
 }
 
 void ItensPedido::sincronizaItensCatalogo()

@@ -99,6 +99,10 @@ public:
     // A post of a row the flow has already checked is under way.
     bool gravando() const { return m_gravando; }
     void sincronizaItensCatalogo();
+    // The item lists and the catalogue rows as the database holds the order
+    // (after the connection was lost: the working list of a new order went
+    // with the session and is built again from the stored items).
+    void releItensGravados(double sequencialPedido);
 
     // Net weight of one unit of the current item's product (CalculaMedia).
     double xPeso = 0;

@@ -1,6 +1,7 @@
 #include "service/TF_TelemarketingAtendimento.h"
 #include "ui_TF_TelemarketingAtendimento.h"
 
+#include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "order/DMTelemarketingStatements.h"
 #include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
@@ -8,6 +9,8 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
+#include "platform/LocaleFormats.h"
+#include "platform/Decimal.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
@@ -31,7 +34,9 @@
 #include "platform/Variants.h"
 #include "workbench/TF_Telemarketing.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QTimer>
@@ -60,6 +65,18 @@ void aviso(QWidget *parent, const QString &texto)
 bool mesmoValor(double a, double b)
 {
     return qFuzzyCompare(a + 1.0, b + 1.0);
+}
+
+// A question of the end of the call: Yes or No, No proposed.
+bool confirma(const QString &pergunta, QWidget *janela)
+{
+    return platform::ui::showMessage({.text = pergunta,
+                                      .title = QStringLiteral("Confirmação"),
+                                      .icon = MessageIcon::Question,
+                                      .buttons = QMessageBox::Yes | QMessageBox::No,
+                                      .defaultButton = QMessageBox::No},
+                                     janela)
+           == QMessageBox::Yes;
 }
 
 } // namespace
@@ -149,6 +166,15 @@ void TF_TelemarketingAtendimento::FormCreate()
 
     setUpForm(d->ui);
     Ui::TF_TelemarketingAtendimento &ui = d->ui;
+
+    // a connection lost during the call: the window says so, holds the
+    // order's work and reads the order back once the connection reopens
+    if (TGlobal_Library *global = TGlobal_Library::instance()) {
+        platform::data::Connection *conexao = global->DBXConnection();
+        connect(conexao, &platform::data::Connection::lost, this, &TF_TelemarketingAtendimento::entraConexaoPerdida);
+        connect(conexao, &platform::data::Connection::opened, this, &TF_TelemarketingAtendimento::conexaoReaberta);
+    }
+    connect(ui.btnTentarNovamente, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { recuperaConexao(); }); });
 
     montaBarraFerramentas();
 
@@ -420,19 +446,35 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
     d->Timer1->start();
     Timer1Timer();
     m_atendimentoFinalizado = false;
-
-    lePermissoes();
     d->ui.PageControl1->setCurrentWidget(d->ui.tabAtendimento);
+
+    // every step shows its own database error and the window still opens
+    // (in its lost state when the connection went on the way)
+    m_abrindo = true;
+    carregaAtendimento();
+    m_abrindo = false;
+    if (m_conexaoPerdida)
+        conexaoReaberta();
+}
+
+// What the window reads when it opens: permissions, the customer's profile
+// and credit, the order header with the catalogue, the order datasets, the
+// filters, the item grid and the network distribution.
+void TF_TelemarketingAtendimento::carregaAtendimento()
+{
+    bool completa = true;
+    auto passo = [this, &completa](const std::function<void()> &trabalho) { completa = runGuarded(this, trabalho) && completa; };
+
+    passo([this] { lePermissoes(); });
 
     if (m_dm->Query_State() == kEdit) {
         ClientDataSet *empresas = m_workbench.CDS_Empresa();
         if (empresas && empresas->active())
-            empresas->locate(QStringLiteral("CODIGO_EMPRESA"), m_workbench.empresa_selecionada);
+            passo([&] { empresas->locate(QStringLiteral("CODIGO_EMPRESA"), m_workbench.empresa_selecionada); });
     }
 
-    // the order header (with the catalogue's lists), then the order
-    // datasets; a database error shows and the window still opens
-    runGuarded(this, [this] {
+    // the order header (with the catalogue's lists), then the order datasets
+    passo([this] {
         ClientDataSet *fila = m_workbench.CDS_Telemarketing();
         const QString cgc = fila && fila->active() && !fila->isEmpty() ? fila->fieldByName(QStringLiteral("CGC")).asString()
                                                                        : QString();
@@ -443,30 +485,32 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
         // a network's order may be distributed over its stores
         d->ui.ckbDistribuicaoRede->setEnabled(painel.modoRede);
     });
-    runGuarded(this, [this] {
+    passo([this] {
         inicializaPedido();
         abreQuerys();
         d->itens->carregaItensEdicao();
     });
 
-    ajustaBarraFerramentas();
+    passo([this] { ajustaBarraFerramentas(); });
     // the filter boxes as the operator left them (or as they start), applied
     // to the loaded catalogue
-    PersisteFiltros(QLatin1Char('L'), this, d->catalogo->listaDeComponentesFiltro());
-    runGuarded(this, [this] { d->catalogo->filtraProdutos(); });
+    passo([this] { PersisteFiltros(QLatin1Char('L'), this, d->catalogo->listaDeComponentesFiltro()); });
+    passo([this] { d->catalogo->filtraProdutos(); });
     posicionaFocoCabecalho();
 
-    m_permiteLiberarPrecoVenda =
-        RetornaValorCampo(QStringLiteral("ZENTA_RH.FUNCIONARIO"), QStringLiteral("NVL(PERMITE_LIBERAR_PRECO_VENDA,0)"),
-                          QStringLiteral("USERNAME"), RetornaUsuarioBanco())
-            .toString()
-            .toInt()
-        == 1;
+    passo([this] {
+        m_permiteLiberarPrecoVenda =
+            RetornaValorCampo(QStringLiteral("ZENTA_RH.FUNCIONARIO"), QStringLiteral("NVL(PERMITE_LIBERAR_PRECO_VENDA,0)"),
+                              QStringLiteral("USERNAME"), RetornaUsuarioBanco())
+                .toString()
+                .toInt()
+            == 1;
+    });
 
     // the item grid over the item list of the state, with its minimum prices
     d->itens->pnlMensagemGrid()->hide();
-    d->itens->ligaGrade();
-    runGuarded(this, [this] {
+    passo([this] { d->itens->ligaGrade(); });
+    passo([this] {
         ClientDataSet *tabelas = cds("cds_tabelapreco");
         if (tabelas->active() && !tabelas->isEmpty())
             d->itens->ajustaColunasItens(tabelas->fieldByName(QStringLiteral("NUMERO_TABELA")).asFloat());
@@ -474,7 +518,174 @@ void TF_TelemarketingAtendimento::FormShow(QObject *Sender)
     });
 
     // network distribution: the tab shows only for an order distributed to stores
-    runGuarded(this, [this] { d->distribuicao->restauraEstado(); });
+    passo([this] { d->distribuicao->restauraEstado(); });
+    m_aberturaCompleta = completa;
+}
+
+// ---------------------------------------------------------------------------
+// a lost connection
+
+void TF_TelemarketingAtendimento::mostraConexao(const QString &texto, bool perdida)
+{
+    d->ui.lblConexaoPerdida->setText(texto);
+    d->ui.btnTentarNovamente->setVisible(perdida);
+    d->ui.pnlConexaoPerdida->show();
+}
+
+void TF_TelemarketingAtendimento::habilitaTrabalho(bool habilita)
+{
+    // the header and the tabs work on the order: held while it is not known
+    // what the database keeps; "&Finalizar" and the window's close stay
+    d->ui.pnlCabecalho->setEnabled(habilita);
+    d->ui.PageControl1->setEnabled(habilita);
+    d->B_Registrar->setEnabled(habilita && m_dm->Query_State() != kEdit);
+    d->B_Cortes->setEnabled(habilita);
+    d->btnUltimasCompras->setEnabled(habilita);
+}
+
+void TF_TelemarketingAtendimento::entraConexaoPerdida()
+{
+    if (m_atendimentoFinalizado)
+        return;
+    m_conexaoPerdida = true;
+    mostraConexao(QStringLiteral("Conexão com o banco de dados perdida. O que não chegou a ser gravado foi desfeito; "
+                                 "o pedido será lido novamente do banco de dados quando a conexão voltar. "
+                                 "Para sair do atendimento, feche a janela."),
+                  true);
+    habilitaTrabalho(false);
+    if (d->ui.btnTentarNovamente->isVisible())
+        d->ui.btnTentarNovamente->setFocus();
+}
+
+void TF_TelemarketingAtendimento::conexaoReaberta()
+{
+    // read back once the work that met the loss has ended (never inside
+    // it, nor inside the opening or a dialog of the window)
+    if (!m_conexaoPerdida || m_abrindo)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_conexaoPerdida || m_recuperando || m_abrindo || m_atendimentoFinalizado)
+            return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this) {
+            QTimer::singleShot(200, this, [this] { conexaoReaberta(); });
+            return;
+        }
+        runGuarded(this, [this] { recuperaConexao(); });
+    });
+}
+
+double TF_TelemarketingAtendimento::chavePedidoAtendimento() const
+{
+    if (m_dm->Query_State() == kEdit && m_dm->sequencialPedidoAtendimento() > 0)
+        return m_dm->sequencialPedidoAtendimento();
+    const ClientDataSet *pedido = m_dm->dataSet(QStringLiteral("CDS_Pedido"));
+    return pedido->active() && !pedido->isEmpty() ? pedido->currentFloat("SEQUENCIAL_PEDIDO") : 0;
+}
+
+int TF_TelemarketingAtendimento::itensGravados() const
+{
+    const double chave = chavePedidoAtendimento();
+    if (chave <= 0)
+        return 0;
+    Query q;
+    q.setSql(service::sql::ItensGravadosPedido);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(chave);
+    q.open();
+    return q.fieldByName(QStringLiteral("ITENS")).asInteger();
+}
+
+bool TF_TelemarketingAtendimento::recuperaConexao()
+{
+    if (m_recuperando)
+        return false;
+    m_recuperando = true;
+    struct Fim
+    {
+        bool &flag;
+        ~Fim() { flag = false; }
+    } fim{m_recuperando};
+    try {
+        DBXConnection().reconnectIfLost();
+        // the opening again when the loss came while the window opened
+        if (!m_aberturaCompleta) {
+            m_abrindo = true;
+            carregaAtendimento();
+            m_abrindo = false;
+            if (!m_aberturaCompleta)
+                throw platform::data::DatabaseError(QStringLiteral("A abertura do atendimento não foi concluída."));
+        }
+        // the order as the database holds it
+        const double chave = chavePedidoAtendimento();
+        const bool gravado = chave > 0 && pedidoGravado(chave);
+        d->itens->releItensGravados(gravado ? chave : 0);
+        QString resumo = QStringLiteral("Nenhum item do pedido está gravado no banco de dados.");
+        if (gravado) {
+            Query q;
+            q.setSql(service::sql::ItensGravadosPedido);
+            q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(chave);
+            q.open();
+            resumo = QStringLiteral("O pedido como está gravado no banco de dados: Pedido Nº %1, %2 item(ns), total %3.")
+                         .arg(QString::number(chave, 'f', 0))
+                         .arg(q.fieldByName(QStringLiteral("ITENS")).asInteger())
+                         .arg(platform::LocaleFormats::formatCurrency(
+                             platform::Decimal::fromVariant(q.fieldByName(QStringLiteral("VALOR")).value()), 15, 2));
+        }
+        m_conexaoPerdida = false;
+        habilitaTrabalho(true);
+        if (!m_atendimentoFinalizado && !d->Timer1->isActive())
+            d->Timer1->start();
+        mostraConexao(QStringLiteral("Conexão com o banco de dados restabelecida. ") + resumo, false);
+        runGuarded(this, [this] { atualizaCreditoCliente(); });
+        return true;
+    } catch (const std::exception &e) {
+        m_abrindo = false;
+        m_conexaoPerdida = true;
+        habilitaTrabalho(false);
+        mostraConexao(QStringLiteral("Conexão com o banco de dados perdida. Não foi possível reconectar: %1. "
+                                     "Tente novamente quando o banco de dados voltar, ou feche a janela para sair do "
+                                     "atendimento.")
+                          .arg(QString::fromUtf8(e.what())),
+                      true);
+        return false;
+    }
+}
+
+// Leaving the window while the database is away: the order stays as the
+// database holds it (a header without items is dropped, as at the end of a
+// call without items), and the call gets its end once the database is back.
+bool TF_TelemarketingAtendimento::saiDoAtendimento()
+{
+    if (!confirma(QStringLiteral("Conexão com o banco de dados perdida. Deseja sair do atendimento? O pedido fica como está "
+                                 "gravado no banco de dados e o fim do atendimento será registrado quando a conexão voltar."),
+                  this))
+        return false;
+    if (m_dm->Query_State() == kInsert) {
+        try {
+            DBXConnection().reconnectIfLost();
+            const double chave = chavePedidoAtendimento();
+            if (chave > 0 && pedidoGravado(chave) && itensGravados() == 0)
+                FinalizacaoPedido(*this).descartaPedido();
+            else
+                d->itens->limpaTempItem();
+        } catch (const std::exception &) {
+            // the database is still away: the order is as it was written
+        }
+        m_workbench.registraFimAtendimento(m_workbench.id_atendimento_callcenter);
+    }
+    m_atendimentoFinalizado = true;
+    return true;
+}
+
+void TF_TelemarketingAtendimento::keyPressEvent(QKeyEvent *event)
+{
+    // with the connection lost, Escape leaves the window as its close does
+    if (m_conexaoPerdida && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    TCF_Global_Form7::keyPressEvent(event);
 }
 
 void TF_TelemarketingAtendimento::lePermissoes()
@@ -771,6 +982,16 @@ void TF_TelemarketingAtendimento::B_RegistrarClick()
 
 void TF_TelemarketingAtendimento::B_FinalizarClick()
 {
+    // the call ends on the order the database holds, read back first
+    if (m_conexaoPerdida && !recuperaConexao()) {
+        platform::ui::showMessage({.text = QStringLiteral("Conexão com o banco de dados perdida. O atendimento só pode ser "
+                                                          "finalizado quando a conexão voltar: tente novamente, ou feche "
+                                                          "a janela para sair do atendimento."),
+                                   .title = kAviso,
+                                   .icon = MessageIcon::Warning},
+                                  this);
+        return;
+    }
     if (!encerraAtendimento(*this))
         return;
     ClientDataSet *fila = m_workbench.CDS_Telemarketing();
@@ -786,8 +1007,14 @@ bool TF_TelemarketingAtendimento::FormCloseQuery()
 {
     if (m_atendimentoFinalizado)
         return true;
+    // the window is modal over the workbench: with the database away the
+    // operator can always leave it
+    if (m_conexaoPerdida && !recuperaConexao())
+        return saiDoAtendimento();
     bool pode = false;
     runGuarded(this, [this, &pode] { pode = encerraAtendimento(*this); });
+    if (!pode && m_conexaoPerdida && !recuperaConexao())
+        return saiDoAtendimento();
     return pode;
 }
 
@@ -821,7 +1048,15 @@ bool TF_TelemarketingAtendimento::confirmaFimAtendimento()
     Query fim;
     fim.setSql(service::sql::FinalAtendimento);
     fim.paramByName(QStringLiteral("ID_ATENDIMENTO_CALLCENTER")).setAsFloat(m_workbench.id_atendimento_callcenter);
-    fim.execSql();
+    try {
+        fim.execSql();
+    } catch (const platform::data::DatabaseError &) {
+        if (!DBXConnection().isLost())
+            throw;
+        // the outcome is recorded: the call's end follows once the database
+        // is back, and the call is not served twice
+        m_workbench.registraFimAtendimento(m_workbench.id_atendimento_callcenter);
+    }
     d->Timer1->stop();
     return true;
 }
@@ -833,18 +1068,18 @@ bool TF_TelemarketingAtendimento::encerraAtendimentoPadrao()
 {
     try {
         ClientDataSet *itens = m_dm->CDS_Item();
-        const bool temItens = itens->active() && !itens->isEmpty();
+        bool temItens = itens->active() && !itens->isEmpty();
+        // the items the database holds count, whatever the lists show
+        if (!temItens && itensGravados() > 0) {
+            d->itens->releItensGravados(chavePedidoAtendimento());
+            temItens = itens->active() && !itens->isEmpty();
+        }
         if (temItens)
             return finalizaPedidoComItens && finalizaPedidoComItens(*this);
 
-        const auto resposta = platform::ui::showMessage(
-            {.text = QStringLiteral("Atenção! Não foram informados itens para o atendimento. Confirma o encerramento do atendimento?"),
-             .title = QStringLiteral("Confirmação"),
-             .icon = MessageIcon::Question,
-             .buttons = QMessageBox::Yes | QMessageBox::No,
-             .defaultButton = QMessageBox::No},
-            this);
-        if (resposta != QMessageBox::Yes)
+        if (!confirma(QStringLiteral("Atenção! Não foram informados itens para o atendimento. Confirma o encerramento do "
+                                     "atendimento?"),
+                      this))
             return false;
 
         if (!FinalizacaoPedido(*this).encerraSemItens())

@@ -61,6 +61,20 @@ public:
     // call (sequencial_pedido, 0 when none); true when the call was ended.
     bool confirmaFimAtendimento();
 
+    // ---- a lost connection
+    // The window shows that the connection was lost and holds the order's
+    // work until the database is back; ending the call and leaving the
+    // window stay open to the operator.
+    bool conexaoPerdida() const { return m_conexaoPerdida; }
+    // Opens the connection again and reads the order back as the database
+    // holds it; false (the window stays in its lost state) while the
+    // database is still away.
+    bool recuperaConexao();
+    // The key of the order of this call, and how many items the database
+    // holds of it.
+    double chavePedidoAtendimento() const;
+    int itensGravados() const;
+
     // ---- what the catalogue and the items ask of the window
     CatalogoProdutos *catalogo() const;
     ItensPedido *itens() const;
@@ -115,6 +129,7 @@ protected:
     void FormShow(QObject *Sender) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Private;
@@ -126,6 +141,17 @@ private:
     bool m_permiteResize = true;
     bool m_permiteLiberarPrecoVenda = false;
     bool m_pedidoAtendimento = false;
+    bool m_conexaoPerdida = false;
+    bool m_abrindo = false;          // FormShow is running
+    bool m_aberturaCompleta = false; // every step of the opening went through
+    bool m_recuperando = false;
+
+    void carregaAtendimento();
+    void entraConexaoPerdida();
+    void conexaoReaberta();
+    void mostraConexao(const QString &texto, bool perdida);
+    void habilitaTrabalho(bool habilita);
+    bool saiDoAtendimento();
 
     void FormCreate();
     void montaBarraFerramentas();

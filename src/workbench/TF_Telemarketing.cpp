@@ -193,6 +193,8 @@ struct TodayTiles
 struct TF_Telemarketing::Private
 {
     Ui::TF_Telemarketing ui;
+    // calls left without their end written (the database was away)
+    QList<double> finsAtendimentoPendentes;
 
     // ---- data
     DeclaredDataSet telemarketing; // Q_, DSP_, CDS_, DTS_Telemarketing: the queue
@@ -761,8 +763,31 @@ void TF_Telemarketing::AjustaColunaNomeCliente(int indice)
 // ===========================================================================
 // The queue
 
+void TF_Telemarketing::registraFimAtendimento(double idAtendimentoCallcenter)
+{
+    if (idAtendimentoCallcenter > 0 && !d->finsAtendimentoPendentes.contains(idAtendimentoCallcenter))
+        d->finsAtendimentoPendentes << idAtendimentoCallcenter;
+    try {
+        gravaFinsAtendimentoPendentes();
+    } catch (const std::exception &) {
+        // kept for the next reload of the queue
+    }
+}
+
+void TF_Telemarketing::gravaFinsAtendimentoPendentes()
+{
+    while (!d->finsAtendimentoPendentes.isEmpty()) {
+        Query fim;
+        fim.setSql(workbench::sql::Q_FinalAtendimentoPendente);
+        fim.paramByName(QStringLiteral("ID_ATENDIMENTO_CALLCENTER")).setAsFloat(d->finsAtendimentoPendentes.first());
+        fim.execSql();
+        d->finsAtendimentoPendentes.removeFirst();
+    }
+}
+
 void TF_Telemarketing::AtualizaClientes()
 {
+    gravaFinsAtendimentoPendentes();
     QDate segunda = d->weekStrip()->dateOf(2);
     if (!segunda.isValid())
         segunda = d->dataAtual;

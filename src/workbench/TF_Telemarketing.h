@@ -74,6 +74,10 @@ public:
 
     // Reloads the queue (schedules or services may have changed).
     void AtualizaClientes();
+    // The end of a call whose service window was left while the database
+    // was away: written now when it can be, else before the next reload of
+    // the queue (the call row never stays open).
+    void registraFimAtendimento(double idAtendimentoCallcenter);
 
     // The queue rows and the current company row, for the other windows.
     platform::data::ClientDataSet *CDS_Telemarketing() const;
@@ -94,6 +98,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void gravaFinsAtendimentoPendentes();
     struct Private;
     std::unique_ptr<Private> d;
 

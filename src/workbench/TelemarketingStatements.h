@@ -206,6 +206,15 @@ DELETE FROM zenta_crm.agenda_callcenter a
    AND a.id_agenda_callcenter <> :id_agenda_callcenter
 )SQL");
 
+// The end of a call left open when the database was away, written once it
+// is back (a call already ended keeps its end).
+inline const QString Q_FinalAtendimentoPendente = QStringLiteral(R"SQL(
+UPDATE ZENTA_CRM.ATENDIMENTO_CALLCENTER
+   SET FINAL_ATENDIMENTO = SYSDATE
+ WHERE ID_ATENDIMENTO_CALLCENTER = :ID_ATENDIMENTO_CALLCENTER
+   AND FINAL_ATENDIMENTO IS NULL
+)SQL");
+
 // The end of a call registered from the workbench.
 inline const QString Q_FinalAtendimento = QStringLiteral(R"SQL(
 UPDATE ZENTA_CRM.ATENDIMENTO_CALLCENTER

@@ -6,18 +6,26 @@
 // the service window opened for it. Message boxes are answered by the
 // fixture and their texts collected.
 
+#include "Operator.h"
 #include "TestDatabase.h"
 
+#include "connection/U_ZENTA7.h"
 #include "host/TelemarketingExports.h"
 #include "platform/Clock.h"
 #include "platform/data/Query.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridView.h"
 #include "service/TF_TelemarketingAtendimento.h"
+#include "service/TF_TelemarketingPedidoItem.h"
 #include "workbench/TF_Telemarketing.h"
 
+#include <QCheckBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -58,6 +66,15 @@ public:
         workbench->codigoRepresentante = agente;
         workbench->id_atendimento_callcenter = kAtendimento;
         workbench->inicio_atendimento = QDateTime(kAgora.date(), QTime(9, 58, 55));
+    }
+
+    // A sale to the demo customer: its credit limit not in the way (it owes
+    // more than the limit) and the catalogue's filter boxes as they start.
+    void iniciaVenda()
+    {
+        inicia();
+        QFile::remove(RetornaPastaTemporaria() + QStringLiteral("FiltrosTelemarketing.ini"));
+        db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 0 WHERE codigo_cliente = 10054"));
     }
 
     void encerra()
@@ -128,6 +145,57 @@ inline void abreFila(AtendimentoFixture &f, double agente = AtendimentoFixture::
     f.workbench = new TF_Telemarketing();
     f.workbench->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.workbench));
+}
+
+// The operator's way to an item: the product searched for in the catalogue
+// and double-clicked, and in the dialog the unit clicked, the quantity and
+// the price typed (an empty price keeps the one proposed), "Gravar"
+// clicked. False when the item dialog did not open.
+inline bool digitaItem(AtendimentoFixture &f, int codigo, const QString &pesquisa, const QString &unidade,
+                       const QString &quantidade, const QString &preco = {},
+                       const std::function<void(TF_TelemarketingPedidoItem *)> &antesDeGravar = {})
+{
+    bool mostrado = false;
+    [&] {
+        op::activate(f.janela);
+        auto *todos = f.componente<QCheckBox>("ckbTodosProdutos");
+        if (!todos->isChecked())
+            op::click(todos);
+        op::click(f.componente<QWidget>("EdtPesquisa"));
+        op::keys(QKeySequence(QStringLiteral("Ctrl+A")));
+        op::type(pesquisa);
+        auto *grade = f.componente<platform::ui::GridView>("cxGrid1DBBandedTableView1");
+        QTRY_VERIFY(!op::cellText(grade, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("DESCRICAO")).isNull());
+        platform::ui::setModalObserver([&](QWidget *janela) {
+            auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(janela);
+            if (!dialogo) {
+                janela->close();
+                return;
+            }
+            mostrado = true;
+            op::activate(dialogo);
+            for (QRadioButton *opcao : dialogo->findChild<QWidget *>(QStringLiteral("rgTipoDeMedida"))->findChildren<QRadioButton *>()) {
+                if (opcao->text() == unidade)
+                    op::click(opcao);
+            }
+            for (const auto &[nome, texto] : {std::pair{"edtQuantidade", quantidade}, std::pair{"edtValorUnitario", preco}}) {
+                if (texto.isEmpty())
+                    continue;
+                op::click(dialogo->findChild<QWidget *>(QLatin1String(nome)));
+                op::keys(QKeySequence(QStringLiteral("Ctrl+A")));
+                op::type(texto);
+            }
+            if (antesDeGravar)
+                antesDeGravar(dialogo);
+            op::click(dialogo->B_Grava());
+            if (dialogo->isVisible())
+                dialogo->B_Sair()->click();
+        });
+        const bool clicado = op::doubleClickCell(grade, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("DESCRICAO"));
+        platform::ui::setModalObserver({});
+        QVERIFY(clicado);
+    }();
+    return mostrado;
 }
 
 } // namespace testsupport

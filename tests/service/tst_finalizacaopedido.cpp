@@ -56,10 +56,7 @@ class TestFinalizacaoPedido : public QObject
 private Q_SLOTS:
     void init()
     {
-        f.inicia();
-        QFile::remove(RetornaPastaTemporaria() + QStringLiteral("FiltrosTelemarketing.ini"));
-        // the demo customer owes more than its limit
-        f.db->exec(QStringLiteral("UPDATE zenta_fin.cliente SET bloqueio_limite = 0 WHERE codigo_cliente = 10054"));
+        f.iniciaVenda();
     }
     void cleanup()
     {

@@ -141,43 +141,10 @@ private:
                             .arg(produto))
             .toString();
     }
-    // The operator's way to an item: the product searched for in the
-    // catalogue and double-clicked, and in the dialog the unit clicked, the
-    // quantity and the price typed, "Gravar" clicked.
     void digitaItem(int codigo, const QString &pesquisa, const QString &unidade, const QString &quantidade,
                     const QString &preco, const std::function<void(TF_TelemarketingPedidoItem *)> &antesDeGravar = {})
     {
-        namespace op = testsupport::op;
-        op::activate(f.janela);
-        auto *todos = f.componente<QCheckBox>("ckbTodosProdutos");
-        if (!todos->isChecked())
-            op::click(todos);
-        auto *pesquisaBox = f.componente<QWidget>("EdtPesquisa");
-        op::click(pesquisaBox);
-        op::type(pesquisa);
-        auto *grade = f.componente<platform::ui::GridView>("cxGrid1DBBandedTableView1");
-        QTRY_VERIFY(!op::cellText(grade, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("DESCRICAO")).isNull());
-        bool mostrado = false;
-        respondeDialogoItem(mostrado, [&](TF_TelemarketingPedidoItem *dialogo) {
-            op::activate(dialogo);
-            for (QRadioButton *opcao : dialogo->findChild<QWidget *>(QStringLiteral("rgTipoDeMedida"))->findChildren<QRadioButton *>()) {
-                if (opcao->text() == unidade)
-                    op::click(opcao);
-            }
-            for (const auto &[nome, texto] : {std::pair{"edtQuantidade", quantidade}, std::pair{"edtValorUnitario", preco}}) {
-                op::click(dialogo->findChild<QWidget *>(QLatin1String(nome)));
-                op::keys(QKeySequence(QStringLiteral("Ctrl+A")));
-                op::type(texto);
-            }
-            if (antesDeGravar)
-                antesDeGravar(dialogo);
-            op::click(dialogo->B_Grava());
-            if (dialogo->isVisible())
-                dialogo->B_Sair()->click();
-        });
-        QVERIFY(op::doubleClickCell(grade, QStringLiteral("CODIGO_PRODUTO"), codigo, QStringLiteral("DESCRICAO")));
-        platform::ui::setModalObserver({});
-        QVERIFY(mostrado);
+        QVERIFY(testsupport::digitaItem(f, codigo, pesquisa, unidade, quantidade, preco, antesDeGravar));
     }
     int linhasTemporarias() const
     {
