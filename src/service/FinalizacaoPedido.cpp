@@ -296,9 +296,25 @@ bool FinalizacaoPedido::finalizarPedido()
         DistribuicaoRede::geraPedidosDistribuicao(chavePedido);
         t.commit();
     }
-    // 8. the card payment link, for a closed order only
-    if (fechado)
-        geraLinkPagamento();
+    // 8. the card payment link, for a closed order only. The order stays
+    // closed when the payment service fails: it waits for its link, which
+    // can be created later, and the call goes on to its end.
+    if (fechado) {
+        try {
+            geraLinkPagamento();
+        } catch (const DatabaseError &e) {
+            if (DBXConnection().isLost())
+                throw;
+            platform::ui::showMessage(
+                {.text = QStringLiteral("Atenção! O pedido foi fechado, mas o link de pagamento não foi gerado:\r\n")
+                         + e.message()
+                         + QStringLiteral("\r\nO pedido fica aguardando o link de pagamento, que pode ser gerado depois."),
+                 .title = order::credito::kTituloAviso,
+                 .icon = MessageIcon::Warning,
+                 .stayOnTop = true},
+                &m_janela);
+        }
+    }
     // 5e. the sale, once the order is closed
     registraOcorrenciaVenda();
     // 14.

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void orderTakenByKeyboardAlone();
     void cardOrderGetsItsLinkOnceClosed();
     void cardOrderCancelledAtTheEndHasItsLinkSettled();
+    void cardOrderClosedWhileThePaymentServiceIsDownWaitsForItsLink();
     void stockCheck_data();
     void stockCheck();
     void automaticCutAtTheEnd_data();
@@ -461,6 +462,30 @@ void TestFinalizacaoPedido::cardOrderCancelledAtTheEndHasItsLinkSettled()
     for (const auto &r : m_fake->requests())
         excluido = excluido || (r.method == "DELETE" && r.target.contains(QStringLiteral("/products/")));
     QVERIFY(excluido);
+}
+
+// The payment service does not answer at "&Finalizar": the order stays
+// closed, without a link (its card situation empty: the link can be
+// created later), the operator is told, and the call ends as a sale.
+void TestFinalizacaoPedido::cardOrderClosedWhileThePaymentServiceIsDownWaitsForItsLink()
+{
+    usaCartaoLink();
+    // nothing listens there
+    f.db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET url = 'http://127.0.0.1:9' WHERE id_integracao_api = 1"));
+    f.abre();
+    escolheEspecie(kCartaoLink);
+    adicionaTres();
+
+    finaliza();
+    QVERIFY(!f.janela->isVisible());
+    QCOMPARE(f.mensagens.size(), 1);
+    QVERIFY2(f.mensagens.first().startsWith(QStringLiteral("Atenção! O pedido foi fechado, mas o link de pagamento não foi gerado:")),
+             qPrintable(f.mensagens.first()));
+    QVERIFY(f.mensagens.first().endsWith(QStringLiteral("O pedido fica aguardando o link de pagamento, que pode ser gerado depois.")));
+    QCOMPARE(doPedido(QStringLiteral("fechado, situacao, COALESCE(cartao_situacao, '-'), COALESCE(id_link, '-')")),
+             QStringLiteral("1|A|-|-"));
+    QVERIFY(!f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
+                                     " WHERE id_atendimento_callcenter = 900001")).isNull());
 }
 
 void TestFinalizacaoPedido::stockCheck_data()
