@@ -24,13 +24,20 @@ inline QString env(const char *name, const QString &fallback = {})
 
 inline QString benchDatabase() { return env("DM_BENCH_DB", QStringLiteral("erp_bench40")); }
 
-inline QString connectBenchDatabase()
+// The server text of the benchmark database: the cluster's own address, or
+// 127.0.0.1 at another port (a relay in front of it).
+inline QString benchServer(quint16 port = 0)
 {
-    const QString server = QStringLiteral("host=%1 port=%2 dbname=%3")
-                               .arg(env("PGHOST", QStringLiteral("localhost")), env("PGPORT", QStringLiteral("5432")),
-                                    benchDatabase());
+    if (port)
+        return QStringLiteral("host=127.0.0.1 port=%1 dbname=%2").arg(port).arg(benchDatabase());
+    return QStringLiteral("host=%1 port=%2 dbname=%3")
+        .arg(env("PGHOST", QStringLiteral("localhost")), env("PGPORT", QStringLiteral("5432")), benchDatabase());
+}
+
+inline QString connectBenchDatabase(const QString &server = benchServer(), const QString &login = {})
+{
     const QByteArray parameters = QStringLiteral("SERVER NAME=%1\r\nUSER NAME=%2\r\nDEFAULT COMPANY=1\r\n")
-                                      .arg(server, env("DM_BENCH_LOGIN", QStringLiteral("VENDEDOR1")))
+                                      .arg(server, login.isEmpty() ? env("DM_BENCH_LOGIN", QStringLiteral("VENDEDOR1")) : login)
                                       .toUtf8();
     DBSyncXE(nullptr, nullptr, parameters.constData());
     return QString::fromUtf8(TelemarketingLastError());

@@ -16,55 +16,29 @@
 //   TELEMARKETING_ROLE_PASSWORD_FILE=FILE DM_BENCH_DB=erp_bench40 DM_BENCH_LOGIN=VENDEDOR1 QT_QPA_PLATFORM=offscreen bench_finalizacao
 // (PGHOST/PGPORT of the cluster; BENCH_RUNS runs, 5 unless given.)
 
-#include "BenchDatabase.h"
+#include "BenchCall.h"
 
-#include "connection/TGlobal_Library.h"
 #include "order/TDMTelemarketing.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Connection.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/LookupComboBox.h"
 #include "service/CatalogoProdutos.h"
 #include "service/ItensPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
-#include "service/TF_TelemarketingFinalizar.h"
-#include "service/TF_TelemarketingPedidoItem.h"
 #include "workbench/TF_Telemarketing.h"
 
-#include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
 
 using namespace platform::data;
+using bench::numero;
+using bench::valor;
 
 namespace {
 
 constexpr int kItens = 50;
-
-QString numero(double v) { return QString::number(v, 'f', 0); }
-
-// The offscreen platform's notes on every window shown (raise, size hints)
-// would use up the test's allowance of messages, and the figures after them
-// would be lost: they are dropped, everything else goes on to the test.
-QtMessageHandler g_mensagensDoTeste = nullptr;
-
-void filtraMensagens(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
-{
-    if (tipo == QtWarningMsg && texto.startsWith(u"This plugin does not support"))
-        return;
-    g_mensagensDoTeste(tipo, contexto, texto);
-}
-
-QVariant valor(const QString &sql)
-{
-    QSqlQuery q = DBXConnection().execute(sql);
-    return q.next() ? q.value(0) : QVariant();
-}
 
 } // namespace
 
@@ -74,32 +48,13 @@ class bench_Finalizacao : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        g_mensagensDoTeste = qInstallMessageHandler(filtraMensagens);
-        const QString error = bench::connectBenchDatabase();
-        if (!error.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("no benchmark database (%1): %2").arg(bench::benchDatabase(), error)));
-        const bench::ClienteComPedidos c = bench::clienteComMaisPedidos();
-        QVERIFY(c.pedidos > 0);
-        m_cliente = c.cliente;
-        m_agente = c.agente;
-        DBXConnection().execute(
-            QStringLiteral("UPDATE ZENTA_FIN.CLIENTE SET BLOQUEIO_LIMITE = 0 WHERE CODIGO_CLIENTE = %1").arg(numero(m_cliente)));
-        // every box the finalisation shows is a fault here: collected, and
-        // answered as a refusal
-        platform::ui::setMessageHandler([this](const platform::ui::MessageRequest &r) {
-            m_mensagens << r.text;
-            return r.buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
-        });
-        qInfo("customer %.0f of agent %.0f with %d orders", m_cliente, m_agente, c.pedidos);
+        const QString naoRoda = bench::conectaComCliente(m_c, m_mensagens);
+        if (!naoRoda.isEmpty())
+            QSKIP(qPrintable(naoRoda));
+        qInfo("customer %.0f of agent %.0f with %d orders", m_c.cliente, m_c.agente, m_c.pedidos);
     }
 
-    void cleanupTestCase()
-    {
-        qInstallMessageHandler(g_mensagensDoTeste);
-        platform::ui::setMessageHandler({});
-        platform::ui::setModalObserver({});
-        LibExit();
-    }
+    void cleanupTestCase() { bench::encerraBenchmark(); }
 
     void finalisingAnOrderOfFifty_data()
     {
@@ -117,9 +72,9 @@ private Q_SLOTS:
         QList<double> tempos;
         for (int run = 0; run < runs; ++run) {
             TF_Telemarketing workbench;
-            workbench.codigo_cliente = m_cliente;
-            workbench.codigoRepresentante = m_agente;
-            workbench.id_atendimento_callcenter = novoAtendimento();
+            workbench.codigo_cliente = m_c.cliente;
+            workbench.codigoRepresentante = m_c.agente;
+            workbench.id_atendimento_callcenter = bench::novoAtendimento(m_c.cliente, m_c.agente);
             workbench.inicio_atendimento = QDateTime::currentDateTime();
             auto janela = std::make_unique<TF_TelemarketingAtendimento>(workbench);
             janela->setQueryState(QStringLiteral("Insert"), 0);
@@ -132,21 +87,7 @@ private Q_SLOTS:
             const double pedido =
                 janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido"))->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
 
-            platform::ui::setModalObserver([](QWidget *w) {
-                auto *dialogo = qobject_cast<TF_TelemarketingFinalizar *>(w);
-                if (!dialogo) {
-                    w->close();
-                    return;
-                }
-                auto *combo = dialogo->findChild<platform::ui::LookupComboBox *>(QStringLiteral("DBLookupComboBox1"));
-                const int i = combo->findText(QStringLiteral("Venda Realizada"));
-                combo->setCurrentIndex(i);
-                Q_EMIT combo->activated(i);
-                Q_EMIT combo->closeUp();
-                dialogo->findChild<QAbstractButton *>(QStringLiteral("B_OK"))->click();
-                if (dialogo->isVisible())
-                    dialogo->findChild<QAbstractButton *>(QStringLiteral("B_Cancela"))->click();
-            });
+            bench::respondeVendaRealizada();
             QElapsedTimer t;
             t.start();
             const bool encerrado = janela->encerraAtendimento(*janela);
@@ -183,17 +124,6 @@ private Q_SLOTS:
     }
 
 private:
-    // The call row the workbench writes when a call starts.
-    double novoAtendimento()
-    {
-        const double id = valor(QStringLiteral("SELECT ZENTA_CRM.SQ_ATENDIMENTO_CALLCENTER.NEXTVAL FROM DUAL")).toDouble();
-        DBXConnection().execute(QStringLiteral("INSERT INTO ZENTA_CRM.ATENDIMENTO_CALLCENTER (ID_ATENDIMENTO_CALLCENTER,"
-                                               " CODIGO_EMPRESA, CODIGO_CLIENTE, ID_AGENTE_VENDAS, INICIO_ATENDIMENTO)"
-                                               " VALUES (%1, 1, %2, %3, SYSDATE)")
-                                    .arg(numero(id), numero(m_cliente), numero(m_agente)));
-        return id;
-    }
-
     // 50 products in stock, one unit each, confirmed in the item dialog as
     // a double click on the catalogue asks for them; a product refused
     // (price, stock) is passed over.
@@ -212,17 +142,7 @@ private:
                 break;
             catalogo->setFiltered(false);
             QVERIFY(catalogo->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto));
-            platform::ui::setModalObserver([catalogo](QWidget *w) {
-                auto *dialogo = qobject_cast<TF_TelemarketingPedidoItem *>(w);
-                if (!dialogo) {
-                    w->close();
-                    return;
-                }
-                catalogo->fieldByName(QStringLiteral("QUANTIDADE")).setAsFloat(1);
-                dialogo->B_Grava()->click();
-                if (dialogo->isVisible())
-                    dialogo->B_Sair()->click();
-            });
+            bench::confirmaUmaUnidade(catalogo);
             const int antes = janela.DMTelemarketing()->CDS_Item()->active() ? janela.DMTelemarketing()->CDS_Item()->recordCount() : 0;
             janela.itens()->incluiDoCatalogo(CatalogoProdutos::Origem::DuploClique);
             platform::ui::setModalObserver({});
@@ -233,8 +153,7 @@ private:
         QCOMPARE(incluidos, kItens);
     }
 
-    double m_cliente = 0;
-    double m_agente = 0;
+    bench::ClienteComPedidos m_c;
     QStringList m_mensagens;
 };
 

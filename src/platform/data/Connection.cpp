@@ -555,6 +555,7 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         query.setForwardOnly(forwardOnly);
         const QStringList names = OracleDialect::bindNames(sql);
         beforeStatement(sql);
+        ++m_statementsSent;
         if (names.isEmpty()) {
             if (!query.exec(sql))
                 fail(query);
@@ -585,6 +586,7 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
                                  ? statement.text
                                  : PostgresLiterals::inlineBinds(statement.text, valuesOf(statement.bindNames));
         beforeStatement(statement.text);
+        ++m_statementsSent;
         if (!query.exec(text))
             fail(query);
         last = std::move(query);
@@ -627,6 +629,7 @@ void Connection::executeBatch(const QString &sql, const Binds &binds) const
         query.bindValue(u':' + name, column);
     }
     beforeStatement(sql);
+    m_statementsSent += quint64(rows);
     if (!query.execBatch())
         throw errorOf(query.lastError(), sql);
 }
@@ -634,9 +637,31 @@ void Connection::executeBatch(const QString &sql, const Binds &binds) const
 void Connection::startTransaction()
 {
     QSqlDatabase db = database();
+    ++m_statementsSent;
     if (!db.transaction())
         throw errorOf(db.lastError(), QStringLiteral("START TRANSACTION"));
     m_inTransaction = true;
+}
+
+void Connection::startReadCommittedTransaction()
+{
+    if (m_dialect == Dialect::PostgreSQL) {
+        // the driver keeps no state of its own about the transaction: its
+        // COMMIT and ROLLBACK end this one as they would end its own BEGIN
+        execPlain(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"));
+        m_inTransaction = true;
+        return;
+    }
+    startTransaction();
+    try {
+        execPlain(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void Connection::commit()
@@ -645,6 +670,7 @@ void Connection::commit()
     m_inTransaction = false;
     m_savepointDepth = 0;
     beforeStatement(QStringLiteral("COMMIT"));
+    ++m_statementsSent;
     if (!db.commit())
         throw errorOf(db.lastError(), QStringLiteral("COMMIT"));
 }
@@ -654,36 +680,34 @@ void Connection::rollback()
     QSqlDatabase db = database();
     m_inTransaction = false;
     m_savepointDepth = 0;
+    ++m_statementsSent;
     if (!db.rollback())
         throw errorOf(db.lastError(), QStringLiteral("ROLLBACK"));
 }
 
-namespace {
-
-void runPlain(const Connection &c, const QString &sql)
+void Connection::execPlain(const QString &sql) const
 {
-    QSqlQuery q(c.database());
+    QSqlQuery q(database());
+    ++m_statementsSent;
     if (!q.exec(sql))
-        throw c.errorOf(q.lastError(), sql);
+        throw errorOf(q.lastError(), sql);
 }
-
-} // namespace
 
 void Connection::savepoint(const QString &name)
 {
-    runPlain(*this, QStringLiteral("SAVEPOINT ") + name);
+    execPlain(QStringLiteral("SAVEPOINT ") + name);
 }
 
 void Connection::rollbackToSavepoint(const QString &name)
 {
-    runPlain(*this, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
 }
 
 void Connection::releaseSavepoint(const QString &name)
 {
     if (m_dialect == Dialect::Oracle)
         return; // released with the transaction
-    runPlain(*this, QStringLiteral("RELEASE SAVEPOINT ") + name);
+    execPlain(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 QString Connection::nextSavepointName()
@@ -714,6 +738,7 @@ void Connection::enableRole(const QString &role, QByteArray &password) const
             ~WipeText() { overwrite(text); }
         } wipeText{sql};
         QSqlQuery query(database());
+        ++m_statementsSent;
         if (!query.exec(sql)) {
             const QSqlError error = query.lastError();
             query = QSqlQuery();
@@ -748,6 +773,7 @@ void Connection::enableRole(const QString &role, QByteArray &password) const
     };
 
     const char *challengeValues[1] = {roleName.constData()};
+    m_statementsSent += 2; // the challenge and the answer
     PGresult *challenge = PQexecParams(pg, "SELECT encode(salt, 'hex'), encode(nonce, 'hex') FROM zenta.role_challenge($1::text)",
                                        1, nullptr, challengeValues, nullptr, nullptr, 0);
     if (!challenge || PQresultStatus(challenge) != PGRES_TUPLES_OK || PQntuples(challenge) != 1 || PQnfields(challenge) != 2)

@@ -91,6 +91,10 @@ public:
     void executeBatch(const QString &sql, const Binds &binds) const;
 
     void startTransaction();
+    // A transaction at READ COMMITTED: on PostgreSQL one statement
+    // (BEGIN ISOLATION LEVEL READ COMMITTED), on Oracle the driver's start and
+    // SET TRANSACTION.
+    void startReadCommittedTransaction();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
@@ -110,6 +114,12 @@ public:
     // again). Outside a transaction only. The caller's copy of the password
     // is overwritten afterwards in any case.
     void enableRole(const QString &role, QByteArray &password) const;
+
+    // Statements sent to the server since the connection object was made
+    // (each one a round trip: the adapted statements of a block, the role
+    // switch's challenge and answer, transaction starts, ends and savepoints).
+    // For measuring what an action costs; never reset.
+    quint64 statementsSent() const { return m_statementsSent; }
 
     // The field type a result column is delivered as (the mapping rules of
     // typeMapping() applied to what this connection's driver reports).
@@ -142,6 +152,8 @@ private:
     void reopenIfLost(const QString &sql) const;
     void noteLoss() const;
     void beforeStatement(const QString &sql) const;
+    // One statement as it is, no adapter, no binds.
+    void execPlain(const QString &sql) const;
 
     QString m_connectionName;
     QString m_serverName;
@@ -156,6 +168,7 @@ private:
     mutable bool m_lostByError = false;
     mutable bool m_lossReported = false;
     int m_savepointDepth = 0;
+    mutable quint64 m_statementsSent = 0;
 };
 
 } // namespace platform::data
