@@ -7,12 +7,21 @@
 // connected (a benchmark skips itself otherwise). Also the customer the
 // service benchmarks serve.
 
+#include "connection/RolePassword.h"
 #include "connection/TGlobal_Library.h"
+#include "connection/U_ZENTA7.h"
 #include "host/TelemarketingExports.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Query.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace bench {
 
@@ -63,6 +72,71 @@ inline ClienteComPedidos clienteComMaisPedidos()
     if (!q.next())
         return {};
     return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toInt()};
+}
+
+// The baseline of a benchmark: a second connection of the module's login in
+// the same process, opened as the module opens its own (role, company, the
+// same type mapping), on which the module's own statement, with the binds
+// its dataset used, is run and every value of every row fetched, with no
+// dataset. What the module adds on top of that is the module's cost.
+class BareConnection
+{
+public:
+    BareConnection()
+        : m_connection(std::make_unique<platform::data::Connection>(QStringLiteral("bench bare statement")))
+    {
+        const platform::data::Connection &modulo = DBXConnection();
+        m_connection->setDatabaseName(modulo.databaseName());
+        m_connection->setUserName(modulo.userName());
+        m_connection->typeMapping().setRules(TGlobal_Library::columnMapRules());
+        const QVariant empresa = RetornaEmpresa();
+        m_connection->setAfterConnect([empresa](platform::data::Connection &c) {
+            QByteArray password = RolePassword::read();
+            c.enableRole(QStringLiteral("ZENTA_USER"), password);
+            c.execute(QStringLiteral("BEGIN ZENTA.SET_NLS_PARAMETERS; END;"));
+            c.execute(QStringLiteral("BEGIN ZENTA.PKG_ZENTA.SET_EMPRESA(:empresa); END;"),
+                      {platform::data::Bind{QStringLiteral("empresa"), empresa}});
+        });
+        m_connection->open();
+    }
+
+    // Rows of the statement, every value read.
+    int fetch(const QString &sql, const platform::data::Binds &binds) const
+    {
+        QSqlQuery q = m_connection->execute(sql, binds);
+        const int colunas = q.record().count();
+        int linhas = 0;
+        while (q.next()) {
+            for (int c = 0; c < colunas; ++c)
+                q.value(c);
+            ++linhas;
+        }
+        return linhas;
+    }
+
+    static platform::data::Binds bindsOf(const platform::data::Params &params)
+    {
+        platform::data::Binds binds;
+        for (const platform::data::Param &p : params)
+            binds << platform::data::Bind{p.name(), p.value()};
+        return binds;
+    }
+
+private:
+    std::unique_ptr<platform::data::Connection> m_connection;
+};
+
+// The best of some runs, in milliseconds.
+inline double bestOf(int runs, const std::function<void()> &work)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 } // namespace bench

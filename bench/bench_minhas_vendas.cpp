@@ -1,6 +1,7 @@
 // The operator's orders on a large demo company: the "Minhas Vendas" tab
-// loading "Este Mês" for the agent who typed the most orders, against psql
-// running the same statement, and the consultation of an order of 50 items
+// loading "Este Mês" for the agent who typed the most orders, against the
+// same statement with the tab's binds run and fetched bare on a second
+// connection of the same process, and the consultation of an order of 50 items
 // (an open one, so that every item's minimum price is read).
 //
 //   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins --role-password-file FILE
@@ -10,12 +11,11 @@
 // the month unless given. The order of 50 items is made for the run from the
 // order with the most items and put back afterwards.)
 
-#include "TestDatabase.h"
+#include "BenchDatabase.h"
 
 #include "host/TelemarketingExports.h"
 #include "orderquery/TF_TelemarketingConsultaPedido.h"
 #include "platform/data/ClientDataSet.h"
-#include "platform/data/OracleDialect.h"
 #include "platform/data/Query.h"
 #include "platform/ui/GridView.h"
 #include "workbench/MinhasVendas.h"
@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <algorithm>
@@ -34,23 +33,8 @@
 
 namespace {
 
-QString env(const char *name, const QString &fallback = {})
-{
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? fallback : v;
-}
-
-double melhorDe(int vezes, const std::function<void()> &trabalho)
-{
-    double melhor = 1e18;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        trabalho();
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
-}
+using bench::env;
+const auto melhorDe = bench::bestOf;
 
 } // namespace
 
@@ -122,51 +106,21 @@ void bench_MinhasVendas::thisMonthsOrders()
     auto *periodo = pagina.findChild<QComboBox *>(QStringLiteral("cmbPeriodo"));
     QVERIFY(periodo);
     periodo->setCurrentIndex(4); // "Este Mês"
-    const auto [inicio, fim] = MinhasVendas::periodo(4, hoje);
-
-    // psql: the same statement as the adapter sends it, binds as literals,
-    // after the role switch and the company, as the module does
-    const auto sentencas = platform::data::OracleDialect::toPostgres(workbench::sql::Q_MinhasVendas);
-    QCOMPARE(sentencas.size(), 1);
-    const QStringList nomes = platform::data::OracleDialect::bindNames(workbench::sql::Q_MinhasVendas);
-    QString texto = sentencas.front().text;
-    for (qsizetype i = nomes.size(); i >= 1; --i) {
-        const QString nome = nomes[i - 1].toUpper();
-        QString valor = QStringLiteral("1");
-        if (nome == u"DATA")
-            valor = QStringLiteral("DATE '") + inicio.toString(Qt::ISODate) + u'\'';
-        else if (nome == u"DATA_FINAL")
-            valor = QStringLiteral("DATE '") + fim.toString(Qt::ISODate) + u'\'';
-        else if (nome == u"MINHAVENDAAGENTE")
-            valor = QStringLiteral("0");
-        texto.replace(QStringLiteral("$") + QString::number(i), valor);
-    }
-    QTemporaryFile arquivo;
-    QVERIFY(arquivo.open());
-    arquivo.write(testsupport::TestDatabase::psqlRoleSwitch());
-    arquivo.write("CALL zenta.pkg_zenta__set_empresa(1);\n");
-    arquivo.write(texto.toUtf8() + ";\n");
-    arquivo.flush();
-    const double psqlMs = melhorDe(5, [&] {
-        QProcess p;
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_db, QStringLiteral("-U"),
-                                         m_login, QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-f"),
-                                         arquivo.fileName()});
-        p.waitForFinished(-1);
-        if (p.exitCode() != 0)
-            qFatal("psql: %s", p.readAllStandardError().constData());
-    });
 
     auto *grade = pagina.findChild<platform::ui::GridView *>(QStringLiteral("Grd_MinhasVendas"));
     const double modulo = melhorDe(5, [&] {
         Q_EMIT periodo->activated(4);
         grade->viewport()->repaint();
     });
-    qInfo("%s, this month: %d orders; tab %.1f ms, psql %.1f ms, ratio %.2f", qPrintable(m_login),
-          pagina.CDS_MinhasVendas()->recordCount(), modulo, psqlMs, modulo / psqlMs);
+    const bench::BareConnection segunda;
+    const platform::data::Binds binds = bench::BareConnection::bindsOf(pagina.CDS_MinhasVendas()->params());
+    int linhasBrutas = 0;
+    const double bruto = melhorDe(5, [&] { linhasBrutas = segunda.fetch(workbench::sql::Q_MinhasVendas, binds); });
+    QCOMPARE(linhasBrutas, pagina.CDS_MinhasVendas()->recordCount());
+    qInfo("%s, this month: %d orders; tab %.1f ms, the bare statement %.1f ms, ratio %.2f", qPrintable(m_login),
+          pagina.CDS_MinhasVendas()->recordCount(), modulo, bruto, modulo / bruto);
     QVERIFY(pagina.CDS_MinhasVendas()->recordCount() > 0);
-    QVERIFY2(modulo <= 1.3 * psqlMs, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms").arg(modulo).arg(psqlMs)));
+    QVERIFY2(modulo <= 1.3 * bruto, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms").arg(modulo).arg(bruto)));
 }
 
 void bench_MinhasVendas::consultationOf50Items()

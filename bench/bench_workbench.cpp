@@ -1,18 +1,20 @@
 // The workbench's call queue on a large demo company: loading the queue
-// against psql running the same statement, and re-filtering by a filter box
-// or a day of the strip.
+// against the same statement with the same binds (the week the module
+// bound) run and fetched bare on a second connection of the same process,
+// and re-filtering by a filter box or a day of the strip.
 //
 //   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins ...
 //   WORKBENCH_BENCH_DB=erp_bench40 WORKBENCH_BENCH_LOGIN=VENDEDOR1 bench_workbench
 // (PGHOST/PGPORT/PGUSER of the cluster, a superuser, as for the tests; the
-// login is a demo agent that logs in without a password.)
+// login is a demo agent that logs in without a password. The queue of an
+// agent with thirty customers of its own: bench/agente30.sql, then
+// WORKBENCH_BENCH_LOGIN=VENDEDOR30.)
 
-#include "TestDatabase.h"
+#include "BenchDatabase.h"
 
 #include "connection/TGlobal_Library.h"
 #include "host/TelemarketingExports.h"
 #include "platform/data/ClientDataSet.h"
-#include "platform/data/OracleDialect.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
 #include "workbench/TF_Telemarketing.h"
@@ -20,36 +22,14 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-QString env(const char *name, const QString &fallback = {})
-{
-    const QString v = qEnvironmentVariable(name);
-    return v.isEmpty() ? fallback : v;
-}
-
-double melhorDe(int vezes, const std::function<void()> &trabalho)
-{
-    double melhor = 1e18;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        trabalho();
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
-}
-
-} // namespace
+using bench::bestOf;
+using bench::env;
 
 class bench_Workbench : public QObject
 {
@@ -109,41 +89,20 @@ void bench_Workbench::openingTheQueue()
         QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(7, caixa->height() / 2));
     QVERIFY(caixa->isChecked());
 
-    // psql: the same statement as the adapter sends it, binds as literals
-    const auto sentencas = platform::data::OracleDialect::toPostgres(workbench::sql::Q_Telemarketing);
-    QCOMPARE(sentencas.size(), 1);
-    QString texto = sentencas.front().text;
-    const QDate segunda = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-    texto.replace(QStringLiteral("$1"), todos ? QStringLiteral("0") : QStringLiteral("1"));
-    texto.replace(QStringLiteral("$2"), QStringLiteral("'T'"));
-    texto.replace(QStringLiteral("$3"), QStringLiteral("DATE '") + segunda.toString(Qt::ISODate) + u'\'');
-    QTemporaryFile arquivo;
-    QVERIFY(arquivo.open());
-    // as the module does: the agent's login, the role switch, the company
-    arquivo.write(testsupport::TestDatabase::psqlRoleSwitch());
-    arquivo.write("CALL zenta.pkg_zenta__set_empresa(1);\n");
-    arquivo.write(texto.toUtf8() + ";\n");
-    arquivo.flush();
-    const double psql = melhorDe(5, [&] {
-        QProcess p;
-        p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_db,
-                                         QStringLiteral("-U"), m_login,
-                                         QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-f"),
-                                         arquivo.fileName()});
-        p.waitForFinished(-1);
-        if (p.exitCode() != 0)
-            qFatal("psql: %s", p.readAllStandardError().constData());
-    });
-
-    const double modulo = melhorDe(5, [&] { m_janela->AtualizaClientes(); });
+    const double modulo = bestOf(5, [&] { m_janela->AtualizaClientes(); });
     platform::data::ClientDataSet *cds = m_janela->CDS_Telemarketing();
+    const bench::BareConnection segunda;
+    const platform::data::Binds binds = bench::BareConnection::bindsOf(cds->params());
+    int linhasBrutas = 0;
+    const double bruto = bestOf(5, [&] { linhasBrutas = segunda.fetch(workbench::sql::Q_Telemarketing, binds); });
     const bool filtrado = cds->filtered();
     cds->setFiltered(false);
     const int linhas = cds->recordCount();
     cds->setFiltered(filtrado);
-    qInfo("queue of %d rows: workbench reload %.1f ms, psql %.1f ms, ratio %.2f", linhas, modulo, psql, modulo / psql);
-    QVERIFY2(modulo <= 1.3 * psql, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms").arg(modulo).arg(psql)));
+    QCOMPARE(linhasBrutas, linhas);
+    qInfo("queue of %d rows: workbench reload %.1f ms, the bare statement %.1f ms, ratio %.2f", linhas, modulo, bruto,
+          modulo / bruto);
+    QVERIFY2(modulo <= 1.3 * bruto, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms").arg(modulo).arg(bruto)));
 }
 
 void bench_Workbench::refilteringByBoxAndDay()
@@ -155,7 +114,7 @@ void bench_Workbench::refilteringByBoxAndDay()
     // the pause before filtering is the operator's, not the machine's
     timer->setInterval(0);
 
-    const double caixa = melhorDe(7, [&] {
+    const double caixa = bestOf(7, [&] {
         QTest::mouseClick(semAgenda, Qt::LeftButton, {}, QPoint(7, semAgenda->height() / 2));
         while (timer->isActive())
             QCoreApplication::processEvents();
@@ -174,7 +133,7 @@ void bench_Workbench::refilteringByBoxAndDay()
     double dia = 0;
     if (habilitados.size() >= 2) {
         int i = 0;
-        dia = melhorDe(7, [&] {
+        dia = bestOf(7, [&] {
             QTest::mouseClick(habilitados[i++ % habilitados.size()], Qt::LeftButton);
             grade->viewport()->repaint();
         });
