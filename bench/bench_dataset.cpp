@@ -1,5 +1,6 @@
 // Opening, filtering and memory of the cached dataset on generated rows.
 //   bench_dataset            (needs PGHOST/PGPORT/PGUSER of a cluster with the template)
+#include "BenchDatabase.h"
 #include "TestDatabase.h"
 #include "connection/TGlobal_Library.h"
 #include "platform/data/ClientDataSet.h"
@@ -22,17 +23,7 @@ const QString kSelect = QStringLiteral(
     "SELECT id, c_int4, c_int8, c_code, c_big, c_val1, c_val2, c_val3, c_val4, c_val5, c_d1, c_d2,"
     " c_tipo, c_nome, c_fantasia, c_cidade, c_uf, c_obs, c_flag, c_qtd FROM bench.linhas");
 
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
+using bench::bestOf;
 
 // What the values themselves take: fixed-width numbers at their width,
 // dates as 4 bytes, date-times as 8, texts as 2 bytes per character.

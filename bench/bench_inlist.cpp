@@ -8,6 +8,7 @@
 // (PGHOST/PGPORT of the cluster; the login is a demo agent that logs in
 // without a password.)
 
+#include "BenchDatabase.h"
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "host/TelemarketingExports.h"
@@ -28,17 +29,7 @@ QString env(const char *name, const QString &fallback = {})
     return v.isEmpty() ? fallback : v;
 }
 
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
+using bench::bestOf;
 
 int rowsOfKey(int key)
 {
