@@ -34,6 +34,7 @@ private Q_SLOTS:
     void cleanupTestCase();
 
     void afterConnectStepsRan();
+    void transactionStartsAtReadCommittedInOneStatement();
     void columnTypesFollowTheMappingRules_data();
     void columnTypesFollowTheMappingRules();
     void styleSheets();
@@ -62,11 +63,31 @@ void TestGlobalLibrary::afterConnectStepsRan()
 {
     QSqlQuery q = DBXConnection().execute(QStringLiteral(
         "select current_user role_name, current_setting('erp.nls_parameters') nls, "
-        "ZENTA.PKG_ZENTA.Get_Empresa empresa from dual"));
+        "ZENTA.PKG_ZENTA.Get_Empresa empresa, current_setting('jit') jit from dual"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("zenta_user"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("PT-BR"));
     QCOMPARE(q.value(2).toInt(), 3);
+    // the module's short statements are never compiled on PostgreSQL
+    QCOMPARE(q.value(3).toString(), QStringLiteral("off"));
+}
+
+void TestGlobalLibrary::transactionStartsAtReadCommittedInOneStatement()
+{
+    platform::data::Connection &c = DBXConnection();
+    const quint64 before = c.statementsSent();
+    platform::data::Transaction transaction(c);
+    QCOMPARE(c.statementsSent() - before, quint64(1));
+    QSqlQuery q = c.execute(QStringLiteral("select current_setting('transaction_isolation') from dual"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("read committed"));
+    // ended by the driver's own commit
+    c.execute(QStringLiteral("select ZENTA.PKG_ZENTA.Get_Empresa from dual"));
+    transaction.commit();
+    QVERIFY(!c.inTransaction());
+    QSqlQuery after = c.execute(QStringLiteral("select now() = statement_timestamp() from dual"));
+    QVERIFY(after.next());
+    QVERIFY(after.value(0).toBool());
 }
 
 void TestGlobalLibrary::columnTypesFollowTheMappingRules_data()

@@ -467,6 +467,18 @@ void Connection::open()
         }
     }
     m_wasOpened = true;
+    if (m_dialect == Dialect::PostgreSQL) {
+        // The module's statements are short: PostgreSQL's JIT compilation of
+        // one that the planner thinks expensive (a working table just
+        // analysed, a large join) costs far more than running it, and comes
+        // and goes with the table statistics. Oracle compiles nothing.
+        try {
+            execPlain(QStringLiteral("SET jit = off"));
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);

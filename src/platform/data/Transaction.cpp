@@ -1,10 +1,6 @@
 #include "platform/data/Transaction.h"
 
 #include "platform/data/Connection.h"
-#include "platform/data/DatabaseError.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace platform::data {
 
@@ -23,19 +19,8 @@ Transaction::Transaction(Connection &connection)
     }
     // Nothing is pending on a lost connection: open it again.
     m_connection.reconnectIfLost();
-    m_connection.startTransaction();
+    m_connection.startReadCommittedTransaction();
     m_owns = true;
-    QSqlQuery q(m_connection.database());
-    const QString sql = QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    if (!q.exec(sql)) {
-        const DatabaseError error = m_connection.errorOf(q.lastError(), sql);
-        try {
-            m_connection.rollback();
-        } catch (...) {
-        }
-        m_owns = false;
-        throw error;
-    }
 }
 
 Transaction::~Transaction()
