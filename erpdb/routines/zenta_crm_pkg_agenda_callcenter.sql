@@ -77,22 +77,47 @@ RETURNS TABLE (
     dias_ultima_compra          numeric,
     status                      varchar,
     meu_cliente                 numeric)
--- A short query over many rows: compiling it would cost more than running it.
-LANGUAGE sql STABLE SET jit = off AS $$
+-- How it reads: with MEUS_CLIENTES = 1 the customers that can be the
+-- operator's (linked to the operator's agent, or with a schedule of the
+-- company in its name within the window) are found first by the agent's key,
+-- and every other table is read by those customers' keys, so the queue costs
+-- what the agent's own rows cost, not the company's size. Otherwise the
+-- whole company is read. Each call is planned with its own values (the two
+-- cases need different plans), and never compiled: a short query over many
+-- rows costs less to run than to compile.
+LANGUAGE plpgsql STABLE SET jit = off SET plan_cache_mode = force_custom_plan AS $$
+#variable_conflict use_column
+DECLARE
+    v_hoje       date := zenta.clock_sysdate()::date;
+    v_empresa    numeric := COALESCE(zenta.pkg_zenta__get_empresa(), 0);
+    v_ws         date;
+    v_limite     date;
+    v_meu_agente numeric;
+    -- the customers that may enter the queue; null: every customer
+    v_clientes   numeric[];
+BEGIN
+    v_ws := COALESCE(p_data_inicio_semana::date, v_hoje + 1 - extract(isodow FROM v_hoje)::int);
+    v_limite := v_hoje - COALESCE((SELECT pc.dias_atraso_agenda FROM zenta_crm.parametro_callcenter pc
+                                    WHERE pc.codigo_empresa = v_empresa), 7)::int;
+    SELECT r.codigo_representante INTO v_meu_agente
+      FROM zenta_rh.funcionario f
+      JOIN zenta_fin.representante r ON r.id_entidade = f.id_entidade
+     WHERE upper(f.username) = upper(session_user::text)
+     ORDER BY r.ativo DESC, r.codigo_representante
+     LIMIT 1;
+    IF meus_clientes = 1 THEN
+        v_clientes := ARRAY(
+            SELECT cr.codigo_cliente FROM zenta_fin.cliente_representante cr
+             WHERE cr.codigo_representante = v_meu_agente AND cr.data_exclusao IS NULL
+            UNION
+            SELECT a.codigo_cliente FROM zenta_crm.agenda_callcenter a
+             WHERE a.id_agente_vendas = v_meu_agente AND a.codigo_empresa = v_empresa
+               AND a.data_agenda >= v_limite AND a.data_agenda < v_ws + 6);
+    END IF;
+    RETURN QUERY
 WITH prm AS (
-    SELECT x.hoje, x.empresa, x.ws, x.ws + 5 AS fim_semana,
-           x.hoje - COALESCE((SELECT pc.dias_atraso_agenda FROM zenta_crm.parametro_callcenter pc
-                               WHERE pc.codigo_empresa = x.empresa), 7)::int AS limite_atraso,
-           (SELECT r.codigo_representante
-              FROM zenta_rh.funcionario f
-              JOIN zenta_fin.representante r ON r.id_entidade = f.id_entidade
-             WHERE upper(f.username) = upper(session_user::text)
-             ORDER BY r.ativo DESC, r.codigo_representante
-             LIMIT 1) AS meu_agente
-      FROM (SELECT zenta.clock_sysdate()::date AS hoje,
-                   COALESCE(zenta.pkg_zenta__get_empresa(), 0) AS empresa,
-                   COALESCE(p_data_inicio_semana::date,
-                            zenta.clock_sysdate()::date + 1 - extract(isodow FROM zenta.clock_sysdate()::date)::int) AS ws) x
+    SELECT v_hoje AS hoje, v_empresa AS empresa, v_ws AS ws, v_ws + 5 AS fim_semana,
+           v_limite AS limite_atraso, v_meu_agente AS meu_agente
 ),
 -- pending schedules of the company in the window, earliest per customer
 pendente AS (
@@ -101,6 +126,7 @@ pendente AS (
            a.nome_contato, a.telefone
       FROM zenta_crm.agenda_callcenter a, prm
      WHERE a.codigo_empresa = prm.empresa
+       AND (v_clientes IS NULL OR a.codigo_cliente = ANY (v_clientes))
        AND a.data_agenda >= prm.limite_atraso
        AND a.data_agenda < prm.fim_semana + 1
        AND NOT EXISTS (SELECT 1 FROM zenta_crm.atendimento_callcenter t
@@ -116,6 +142,7 @@ atendido AS (
       CROSS JOIN prm
       LEFT JOIN zenta_crm.agenda_callcenter ag ON ag.id_agenda_callcenter = t.id_agenda_callcenter
      WHERE t.codigo_empresa = prm.empresa
+       AND (v_clientes IS NULL OR t.codigo_cliente = ANY (v_clientes))
        AND t.inicio_atendimento >= prm.hoje AND t.inicio_atendimento < prm.hoje + 1
      ORDER BY t.codigo_cliente, t.inicio_atendimento DESC, t.id_atendimento_callcenter DESC
 ),
@@ -124,6 +151,7 @@ venda AS (
     SELECT pe.codigo_cliente, bool_or(COALESCE(pe.fechado, 0) = 1) AS fechado
       FROM zenta_ven.pedido pe, prm
      WHERE pe.codigo_empresa = prm.empresa
+       AND (v_clientes IS NULL OR pe.codigo_cliente = ANY (v_clientes))
        AND pe.data_emissao >= prm.hoje AND pe.data_emissao < prm.hoje + 1
        AND pe.sequencial_pedido > 0
        AND pe.situacao <> 'C'
@@ -143,6 +171,7 @@ vinculo AS (
       FROM zenta_fin.cliente_representante cr
       JOIN zenta_fin.representante r ON r.codigo_representante = cr.codigo_representante, prm
      WHERE cr.data_exclusao IS NULL
+       AND (v_clientes IS NULL OR cr.codigo_cliente = ANY (v_clientes))
      GROUP BY cr.codigo_cliente
 ),
 fila AS (
@@ -154,6 +183,7 @@ fila AS (
       LEFT JOIN vinculo v ON v.codigo_cliente = c.codigo_cliente
       LEFT JOIN pendente pd ON pd.codigo_cliente = c.codigo_cliente
      WHERE (v.da_empresa OR pd.codigo_cliente IS NOT NULL)
+       AND (v_clientes IS NULL OR c.codigo_cliente = ANY (v_clientes))
 ),
 -- the dates of the week shown from today on, with their purchase-day column
 dias AS (
@@ -171,6 +201,7 @@ compra AS (
       JOIN dias d ON (CASE d.dow WHEN 1 THEN cl.compra_seg WHEN 2 THEN cl.compra_ter WHEN 3 THEN cl.compra_qua
                                  WHEN 4 THEN cl.compra_qui WHEN 5 THEN cl.compra_sex WHEN 6 THEN cl.compra_sab
                                  ELSE 0 END) = 1
+     WHERE v_clientes IS NULL OR cl.codigo_cliente = ANY (v_clientes)
      ORDER BY cl.codigo_cliente, d.dia
 ),
 ultima AS (
@@ -178,6 +209,7 @@ ultima AS (
            pe.codigo_cliente, pe.data_emissao::date AS data_emissao, pe.codigo_representante
       FROM zenta_ven.pedido pe, prm
      WHERE pe.codigo_empresa = prm.empresa
+       AND (v_clientes IS NULL OR pe.codigo_cliente = ANY (v_clientes))
        AND pe.sequencial_pedido > 0
        AND pe.situacao <> 'C'
        AND pe.data_emissao < prm.hoje + 1
@@ -265,5 +297,6 @@ SELECT k.tipo::varchar,
   LEFT JOIN ultima u ON u.codigo_cliente = k.codigo_cliente
   LEFT JOIN zenta_fin.representante ru ON ru.codigo_representante = u.codigo_representante
  WHERE e.ativa = 1
-   AND (k.tipo <> 'N' OR COALESCE(p_tipo_visualizacao, 'T') <> 'A')
+   AND (k.tipo <> 'N' OR COALESCE(p_tipo_visualizacao, 'T') <> 'A');
+END
 $$;

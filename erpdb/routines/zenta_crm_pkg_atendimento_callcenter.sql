@@ -43,7 +43,7 @@ CREATE OR REPLACE PROCEDURE zenta_crm.pkg_atendimento_callcenter__incluir_item_p
     p_modo_embarque varchar, p_valor_unitario numeric, p_quantidade numeric, p_acrescimo_desconto numeric,
     p_tipo_acrescimo_desconto varchar, p_peso_minimo_negociado numeric, p_valor_unitario_minimo numeric,
     p_observacao varchar, p_id_campanha_fifo numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     pe        zenta_ven.pedido;
     pr        zenta_ven.produto;

@@ -56,7 +56,7 @@ CREATE OR REPLACE PROCEDURE zenta_crm.pkg_historico_ocorrencia__incluir_hist_oco
     p_codigo_cliente numeric, p_data_agenda oracle.date, p_nome_contato varchar, p_telefone varchar,
     p_sequencial_pedido numeric, p_id_agente_vendas numeric, p_finalizar_venda_sem_fechar_ped numeric,
     p_cancelar_fechamento_ped numeric, p_id_ocorrenciacancelamento numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     t        zenta_crm.tipo_ocorrencia;
     v_agenda numeric;

@@ -62,7 +62,7 @@
 CREATE OR REPLACE PROCEDURE zenta_fin.pkg_cliente__bloqueio_desbloqueio_manual(
     p_codigo_cliente numeric, p_motivo varchar, p_tipo_motivo numeric, p_tipo varchar,
     p_sequencial_situacao_anterior numeric, p_codigo_empresa numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     v_tipo      varchar := upper(trim(p_tipo));
     v_situacao  numeric;

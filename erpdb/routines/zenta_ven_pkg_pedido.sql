@@ -123,7 +123,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE OR REPLACE PROCEDURE zenta_ven.pkg_pedido__atualiza_perc_pre_autorizacao(p_sequencial_pedido numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 BEGIN
     UPDATE zenta_ven.pedido
        SET perc_pre_autorizacao = zenta_ven.pkg_pedido__margem_pre_autorizacao(p_sequencial_pedido)
@@ -141,7 +141,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE OR REPLACE PROCEDURE zenta_ven.pkg_pedido__inserir_notificacao_link_pgto(p_sequencial_pedido numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     v record;
 BEGIN
@@ -180,7 +180,7 @@ $$;
 
 CREATE OR REPLACE FUNCTION zenta_ven.pkg_pedido__validar_pedido(p_sequencial_pedido numeric, p_gravar numeric DEFAULT 0)
 RETURNS varchar
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     pe   record;
     v    varchar;
@@ -259,7 +259,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 CREATE OR REPLACE PROCEDURE zenta_ven.pkg_pedido__gera_pedido_distribuicao_rede(p_sequencial_pedido numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     o      zenta_ven.pedido;
     loja   record;
@@ -313,7 +313,7 @@ END
 $$;
 
 CREATE OR REPLACE PROCEDURE zenta_ven.pkg_pedido__desfaz_pedido_distrib_rede(p_sequencial_pedido numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     v record;
 BEGIN
@@ -336,7 +336,7 @@ END
 $$;
 
 CREATE OR REPLACE PROCEDURE zenta_ven.pkg_pedido__cancelar(p_sequencial_pedido numeric, p_data oracle.date, p_sequencial_motivo numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     o zenta_ven.pedido;
     v record;

@@ -66,6 +66,8 @@ CREATE TABLE zenta_crm.agenda_callcenter (
 );
 CREATE INDEX agenda_callcenter_cliente ON zenta_crm.agenda_callcenter (codigo_cliente, data_agenda);
 CREATE INDEX agenda_callcenter_empresa ON zenta_crm.agenda_callcenter (codigo_empresa, data_agenda);
+-- the schedules in an agent's name (its queue)
+CREATE INDEX agenda_callcenter_agente ON zenta_crm.agenda_callcenter (id_agente_vendas, codigo_empresa, data_agenda);
 
 -- Service records: one per call. TIPO_ATENDIMENTO 'A' active (we called),
 -- 'P' passive (the customer called).
