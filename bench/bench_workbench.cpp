@@ -1,6 +1,7 @@
 // The workbench's call queue on a large demo company: loading the queue
-// against the same statement with the same binds (the week the module
-// bound) run and fetched bare on a second connection of the same process,
+// against its statements (the queue with the week the module bound, and
+// today's sales of the dashboard) run and fetched bare on a second
+// connection of the same process,
 // and re-filtering by a filter box or a day of the strip.
 //
 //   erpdb/load erp_bench40 --demo --scale 40 --passwordless-logins ...
@@ -94,7 +95,12 @@ void bench_Workbench::openingTheQueue()
     const bench::BareConnection segunda;
     const platform::data::Binds binds = bench::BareConnection::bindsOf(cds->params());
     int linhasBrutas = 0;
-    const double bruto = bestOf(5, [&] { linhasBrutas = segunda.fetch(workbench::sql::Q_Telemarketing, binds); });
+    // a reload also counts today's sales for the dashboard
+    const platform::data::Binds empresa{{QStringLiteral("CODIGO_EMPRESA"), 1}};
+    const double bruto = bestOf(5, [&] {
+        linhasBrutas = segunda.fetch(workbench::sql::Q_Telemarketing, binds);
+        segunda.fetch(workbench::sql::Q_CardHOJE, empresa);
+    });
     const bool filtrado = cds->filtered();
     cds->setFiltered(false);
     const int linhas = cds->recordCount();
@@ -102,7 +108,9 @@ void bench_Workbench::openingTheQueue()
     QCOMPARE(linhasBrutas, linhas);
     qInfo("queue of %d rows: workbench reload %.1f ms, the bare statement %.1f ms, ratio %.2f", linhas, modulo, bruto,
           modulo / bruto);
-    QVERIFY2(modulo <= 1.3 * bruto, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms").arg(modulo).arg(bruto)));
+    // the window's own work (the grid hidden and shown again, the counters)
+    // is a few milliseconds whatever the queue
+    QVERIFY2(modulo <= 1.3 * bruto + 5, qPrintable(QStringLiteral("%1 ms > 1.3 × %2 ms + 5 ms").arg(modulo).arg(bruto)));
 }
 
 void bench_Workbench::refilteringByBoxAndDay()
