@@ -35,6 +35,7 @@ private Q_SLOTS:
 
     void afterConnectStepsRan();
     void transactionStartsAtReadCommittedInOneStatement();
+    void nestedGuardsUndoOnlyTheirOwnWork();
     void columnTypesFollowTheMappingRules_data();
     void columnTypesFollowTheMappingRules();
     void styleSheets();
@@ -88,6 +89,44 @@ void TestGlobalLibrary::transactionStartsAtReadCommittedInOneStatement()
     QSqlQuery after = c.execute(QStringLiteral("select now() = statement_timestamp() from dual"));
     QVERIFY(after.next());
     QVERIFY(after.value(0).toBool());
+}
+
+void TestGlobalLibrary::nestedGuardsUndoOnlyTheirOwnWork()
+{
+    platform::data::Connection &c = DBXConnection();
+    const QString insert = QStringLiteral("INSERT INTO ZENTA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, %1)");
+    platform::data::Transaction outer(c);
+    {
+        // a nested guard that ends well costs its savepoint only
+        const quint64 before = c.statementsSent();
+        platform::data::Transaction kept(c);
+        c.execute(insert.arg(1));
+        kept.commit();
+        QCOMPARE(c.statementsSent() - before, quint64(2));
+    }
+    for (int round = 0; round < 2; ++round) {
+        // a later guard of the same depth, with one nested inside that ends well
+        platform::data::Transaction undone(c);
+        c.execute(insert.arg(10 + round));
+        {
+            platform::data::Transaction inner(c);
+            c.execute(insert.arg(20 + round));
+            inner.commit();
+        }
+        undone.rollback();
+    }
+    {
+        platform::data::Transaction keptToo(c);
+        c.execute(insert.arg(2));
+        keptToo.commit();
+    }
+    // what the two guards that ended well wrote, and nothing of the others
+    QSqlQuery q = c.execute(QStringLiteral("SELECT COUNT(*), MIN(NUMERO), MAX(NUMERO) FROM ZENTA.CLAUSULA_IN WHERE CHAVE = 77"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    QCOMPARE(q.value(1).toInt(), 1);
+    QCOMPARE(q.value(2).toInt(), 2);
+    outer.rollback();
 }
 
 void TestGlobalLibrary::columnTypesFollowTheMappingRules_data()

@@ -715,11 +715,13 @@ void Connection::rollbackToSavepoint(const QString &name)
     execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
 }
 
-void Connection::releaseSavepoint(const QString &name)
+void Connection::releaseSavepoint(const QString &)
 {
-    if (m_dialect == Dialect::Oracle)
-        return; // released with the transaction
-    execPlain(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    // Released with the transaction, on both databases: a round trip saved
+    // for every nested guard that ends well. The names stay right: a guard
+    // at depth k rolls back to the latest savepoint of its depth's name,
+    // which is its own (any later one of that name belonged to a guard that
+    // has ended).
 }
 
 QString Connection::nextSavepointName()

@@ -99,7 +99,8 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // Savepoints of the open transaction (Oracle releases them with it).
+    // Savepoints of the open transaction; both databases release them with
+    // the transaction, so releasing one sends nothing.
     void savepoint(const QString &name);
     void rollbackToSavepoint(const QString &name);
     void releaseSavepoint(const QString &name);
