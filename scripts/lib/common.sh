@@ -12,6 +12,7 @@ REQUIRED_PACKAGES=(
     postgresql-15 postgresql-15-orafce postgresql-client-15
     xvfb xauth fonts-dejavu-core fonts-liberation
     faketime
+    baresip-core
 )
 
 # The clock-moving library that scripts/test --date preloads (Debian's

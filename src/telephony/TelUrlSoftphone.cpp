@@ -1,0 +1,17 @@
+#include "telephony/TelUrlSoftphone.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace telephony {
+
+void TelUrlSoftphone::dial(const QString &digits)
+{
+    // digits alone (the number's normalisation): nothing else reaches the URL
+    const QUrl url(QStringLiteral("tel:") + digits);
+    if (!QDesktopServices::openUrl(url))
+        Q_EMIT ended(EndCause::Failed, 0,
+                     QStringLiteral("A estação não tem um programa para endereços tel: (o softphone)."));
+}
+
+} // namespace telephony

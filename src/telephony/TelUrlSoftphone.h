@@ -1,0 +1,19 @@
+#pragma once
+
+#include "telephony/Softphone.h"
+
+namespace telephony {
+
+// A tel: address handed to the desktop, for a workstation whose softphone
+// registers that scheme: the number is dialled there, no event comes back.
+class TelUrlSoftphone : public Softphone
+{
+    Q_OBJECT
+public:
+    using Softphone::Softphone;
+    void dial(const QString &digits) override;
+    void hangUp() override {}
+    bool reportsEvents() const override { return false; }
+};
+
+} // namespace telephony
