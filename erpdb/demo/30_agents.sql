@@ -93,4 +93,6 @@ INSERT INTO zenta_crm.parametro_callcenter (codigo_empresa, visualizar_todos_cli
        sequencial_categoria_pedido, sequencial_condicao_pagamento, id_especie_cobranca) VALUES
  (1, 1, 0, 11, 1, 'T', NULL, 1, 5, 1),
  (2, 0, 1, 11, 1, 'T', NULL, 1, 5, 1);
+-- a call of the softphone not answered or busy proposes "Telefone Não Atende"
+UPDATE zenta_crm.parametro_callcenter SET id_tipo_ocorrencia_nao_atendida = 7;
 INSERT INTO zenta_crm.parametro_categoria_pedido VALUES (1, 1), (1, 3), (1, 5), (2, 1), (2, 3);

@@ -34,7 +34,11 @@ CREATE TABLE zenta_crm.parametro_callcenter (
     sequencial_categoria_pedido    numeric(6)   NOT NULL,
     sequencial_condicao_pagamento  numeric(10),
     id_especie_cobranca            numeric(6),
-    dias_atraso_agenda             numeric(3)   DEFAULT 7
+    dias_atraso_agenda             numeric(3)   DEFAULT 7,
+    -- our own: the occurrence type proposed when a call placed through the
+    -- workstation's softphone is not answered or finds the line busy
+    -- (NULL: the operator chooses)
+    id_tipo_ocorrencia_nao_atendida numeric(6)  REFERENCES zenta_crm.tipo_ocorrencia
 );
 
 -- Order categories offered by the call centre of a company.
@@ -81,7 +85,10 @@ CREATE TABLE zenta_crm.atendimento_callcenter (
     final_atendimento         oracle.date,
     nome_contato              varchar(60),
     telefone                  varchar(30),
-    tipo_atendimento          varchar(1)   CHECK (tipo_atendimento IN ('A', 'P'))
+    tipo_atendimento          varchar(1)   CHECK (tipo_atendimento IN ('A', 'P')),
+    -- our own: seconds the call placed through the workstation's softphone
+    -- lasted from its answer (0: not answered; NULL: dialled by hand)
+    duracao_ligacao           numeric(6)   CHECK (duracao_ligacao >= 0)
 );
 CREATE INDEX atendimento_callcenter_agenda ON zenta_crm.atendimento_callcenter (id_agenda_callcenter);
 CREATE INDEX atendimento_callcenter_cliente ON zenta_crm.atendimento_callcenter (codigo_cliente, inicio_atendimento);

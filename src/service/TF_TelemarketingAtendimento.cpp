@@ -33,6 +33,7 @@
 #include "service/TF_TelemarketingTelefoneEntidade.h"
 #include "platform/Variants.h"
 #include "workbench/TF_Telemarketing.h"
+#include "telephony/CallStateLabel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -347,6 +348,7 @@ void TF_TelemarketingAtendimento::montaBarraFerramentas()
     d->lblRelogio->setFont(relogio);
     ly->addWidget(titulo);
     ly->addWidget(d->lblRelogio);
+    ly->addWidget(new telephony::CallStateLabel(m_workbench.codigo_cliente)); // the softphone's call, when placed
     acrescenta(d->pnlAtendimentoEmAndamento);
     d->ToolButton2 = acrescenta(espaco("ToolButton2", 8));
 

@@ -1,4 +1,5 @@
 #include "service/TF_TelemarketingFinalizar.h"
+#include "service/CallOutcome.h"
 
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
@@ -226,6 +227,10 @@ void TF_TelemarketingFinalizar::FormShow(QObject *Sender)
         cds->open();
         if (finalizar)
             cds->first();
+        // a call of the softphone not answered or busy proposes its type
+        const QVariant proposto = CallOutcome::tipoOcorrenciaProposto(d->workbench->codigo_cliente);
+        if (!proposto.isNull())
+            cds->locate(QStringLiteral("ID_TIPO_OCORRENCIA"), proposto);
         ui.DBLookupComboBox1->setKeyValue(cds->isEmpty() ? QVariant()
                                                          : cds->fieldByName(QStringLiteral("ID_TIPO_OCORRENCIA")).value());
         DBLookupComboBox1CloseUp();
@@ -360,6 +365,7 @@ void TF_TelemarketingFinalizar::confirma()
             .setAsString(d->ui.rbAtiva->isChecked() ? QStringLiteral("A") : QStringLiteral("P"));
         tipo.paramByName(QStringLiteral("ID_ATENDIMENTO_CALLCENTER")).setAsFloat(d->workbench->id_atendimento_callcenter);
         tipo.execSql();
+        CallOutcome::gravaDuracao(d->workbench->id_atendimento_callcenter, d->workbench->codigo_cliente);
 
         registrar_ocorrencia();
 
@@ -372,6 +378,7 @@ void TF_TelemarketingFinalizar::confirma()
         }
         t.commit();
     }
+    CallOutcome::registrada(d->workbench->codigo_cliente);
 
     finalizar = true;
     setModalResult(mrOk);

@@ -1,4 +1,6 @@
 #include "workbench/TF_Telemarketing.h"
+#include "telephony/Telephony.h"
+#include "workbench/QueueCalls.h"
 
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
@@ -542,6 +544,10 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
         if (d->B_Iniciar->isEnabled())
             runGuarded(this, [this] { B_IniciarClick(); });
     });
+
+    // the workstation's softphone, when it has one, dials from the queue
+    if (telephony::Telephony::instance().configured())
+        (new QueueCalls(*this, g, d->PopupMenu1, {g, d->ui.Edit2}))->placeButtonsAfter(d->B_Iniciar);
 
     // the occurrence dialog lives as long as the window
     d->F_TelemarketingFinalizar = new TF_TelemarketingFinalizar(this);

@@ -57,12 +57,10 @@ QString Baresip::dialUri() const
     return QStringLiteral("sip:%1@127.0.0.1:") + QString::number(m_sipPort);
 }
 
-QString Baresip::settingsText(int ringTimeoutSeconds) const
+QString Baresip::settingsText(const Baresip &callee, int ringTimeoutSeconds) const
 {
     return QStringLiteral("softphone = baresip 127.0.0.1:%1\narea-code = 11\ndial-uri = %2\nring-timeout = %3\n")
-        .arg(m_controlPort)
-        .arg(dialUri())
-        .arg(ringTimeoutSeconds);
+        .arg(QString::number(m_controlPort), callee.dialUri(), QString::number(ringTimeoutSeconds));
 }
 
 bool Baresip::start()

@@ -39,8 +39,9 @@ public:
     // The address that reaches it ("%1" for the user: the dial-uri of the
     // module's setting).
     QString dialUri() const;
-    // A softphone setting file's text for the module, driving this one.
-    QString settingsText(int ringTimeoutSeconds) const;
+    // A softphone setting file's text for the module, driving this one to
+    // call the callee's address.
+    QString settingsText(const Baresip &callee, int ringTimeoutSeconds) const;
 
     // Answered calls are hung up by this side after so many milliseconds (0: never).
     void setHangUpAfter(int milliseconds) { m_hangUpAfterMs = milliseconds; }
