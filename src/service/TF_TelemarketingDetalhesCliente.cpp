@@ -17,6 +17,8 @@
 #include "platform/ui/GridView.h"
 #include "service/PesquisaEndereco.h"
 #include "service/TF_TelemarketingLocalEntrega.h"
+#include "telephony/PhoneCalls.h"
+#include "telephony/Telephony.h"
 
 #include "ui_TF_TelemarketingDetalhesCliente.h"
 
@@ -223,6 +225,14 @@ void TF_TelemarketingDetalhesCliente::FormCreate()
     ConfiguraPesquisaCep(d->ui.ztPesquisa1, d->ui.DBEdit10, QStringLiteral("Cep Não Encontrado"));
     ConfiguraPesquisaCep(d->ui.ztPesquisa2, d->ui.dbeCEP, QStringLiteral("Cep Não Encontrado"));
     ConfiguraPesquisaUf(d->ui.ztPesquisa3, d->ui.DBEdit14);
+
+    // the workstation's softphone, when it has one, dials the telephones shown
+    if (telephony::Telephony::instance().configured()) {
+        auto *ligacoes = new telephony::PhoneCalls(this, [this] { return codigoCliente(); });
+        ligacoes->addEdit(d->ui.DBEdit12);
+        ligacoes->addEdit(d->ui.dbeTelefone);
+        ligacoes->placeButton(ToolBar1(), B_Sair());
+    }
 }
 
 void TF_TelemarketingDetalhesCliente::setCodigoCliente(double codigoCliente)

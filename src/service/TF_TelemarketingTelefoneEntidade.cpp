@@ -12,6 +12,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
+#include "telephony/PhoneCalls.h"
+#include "telephony/Telephony.h"
 
 #include "ui_TF_TelemarketingTelefoneEntidade.h"
 
@@ -164,6 +166,22 @@ void TF_TelemarketingTelefoneEntidade::FormCreate(QObject *Sender)
     d->ztDataControlTelefones->setMainTable(telefones);
     d->ztDataControlTelefones->setButtonDelete(d->ui.b_exclui);
     d->ztDataControlTelefones->setButtonPostInsert(d->ui.b_adiciona, [this] { b_adicionaClick(); });
+
+    // the workstation's softphone, when it has one, dials the telephones shown
+    if (telephony::Telephony::instance().configured()) {
+        auto *ligacoes = new telephony::PhoneCalls(this, [this] {
+            return RetornaValorCampo(QStringLiteral("ZENTA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"),
+                                     QStringLiteral("ID_ENTIDADE"), d->idEntidade)
+                .toDouble();
+        });
+        ligacoes->addGrid(g, [](GridView *grade, int linha) {
+            return QStringLiteral("%1 %2").arg(grade->value(linha, QStringLiteral("DDD")).toString(),
+                                               grade->value(linha, QStringLiteral("NUMERO_TELEFONE")).toString());
+        });
+        ligacoes->addEdit(d->ui.dbeTelefone);
+        ligacoes->addEdit(d->ui.DBEdit1);
+        ligacoes->placeButton(ToolBar1(), B_Sair());
+    }
 }
 
 platform::data::ClientDataSet *TF_TelemarketingTelefoneEntidade::cdsEntidade() const { return d->entidade.dataSet; }

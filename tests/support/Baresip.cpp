@@ -59,7 +59,7 @@ QString Baresip::dialUri() const
 
 QString Baresip::settingsText(const Baresip &callee, int ringTimeoutSeconds) const
 {
-    return QStringLiteral("softphone = baresip 127.0.0.1:%1\narea-code = 11\ndial-uri = %2\nring-timeout = %3\n")
+    return QStringLiteral("softphone = baresip 127.0.0.1:%1\ndial-uri = %2\nring-timeout = %3\n")
         .arg(QString::number(m_controlPort), callee.dialUri(), QString::number(ringTimeoutSeconds));
 }
 
