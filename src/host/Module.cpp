@@ -1,6 +1,7 @@
 #include "host/Module.h"
 
 #include "connection/TGlobal_Library.h"
+#include "telephony/Telephony.h"
 #include "platform/LocaleFormats.h"
 #include "workbench/TF_Telemarketing.h"
 
@@ -93,6 +94,8 @@ void release()
             delete window.data();
     }
     g_nonModalWindows.clear();
+    // the softphone's connection goes, a call still ringing is hung up
+    telephony::Telephony::release();
     delete TGlobal_Library::instance();
     g_loaded = false;
     g_released = true;

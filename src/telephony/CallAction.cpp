@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace telephony {
 
@@ -17,6 +19,41 @@ const QString kLigar = QStringLiteral("Ligar");
 const QString kDesligar = QStringLiteral("Desligar");
 
 } // namespace
+
+QIcon telephoneGlyph(const QColor &colour, bool next)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    // a handset: two ear pieces joined by a bow
+    QPainterPath handset;
+    handset.moveTo(3, 9);
+    handset.cubicTo(3, 3, 21, 3, 21, 9);
+    handset.lineTo(21, 12);
+    handset.lineTo(16, 12);
+    handset.lineTo(16, 9);
+    handset.cubicTo(14, 7.5, 10, 7.5, 8, 9);
+    handset.lineTo(8, 12);
+    handset.lineTo(3, 12);
+    handset.closeSubpath();
+    p.drawPath(handset);
+    // the base
+    QPainterPath base;
+    base.moveTo(6, 21);
+    base.lineTo(8, 14);
+    base.lineTo(16, 14);
+    base.lineTo(18, 21);
+    base.closeSubpath();
+    p.drawPath(base);
+    if (next) {
+        p.setBrush(QColor(0, 70, 160));
+        p.drawPolygon(QPolygonF{QPointF(17, 15), QPointF(24, 19.5), QPointF(17, 24)});
+    }
+    return QIcon(pixmap);
+}
 
 CallAction::CallAction(QWidget *window, TargetSource target)
     : QObject(window)
@@ -34,9 +71,8 @@ CallAction::CallAction(QWidget *window, TargetSource target)
 
 platform::ui::SpeedButton *CallAction::createButton(const QString &objectName, QWidget *parent)
 {
-    m_button = new platform::ui::SpeedButton(objectName, kLigar, QStringLiteral("Ligar para o telefone (F9)"), QIcon(),
-                                             parent);
-    m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_button = new platform::ui::SpeedButton(objectName, kLigar, QStringLiteral("Ligar para o telefone (F9)"),
+                                             telephoneGlyph(QColor(0, 130, 0)), parent);
     connect(m_button, &QAbstractButton::clicked, m_action, &QAction::trigger);
     refresh();
     return m_button;
@@ -69,6 +105,8 @@ void CallAction::refresh()
     m_action->setText(text);
     m_action->setEnabled(enabled);
     if (m_button) {
+        if (m_button->caption() != text)
+            m_button->setGlyph(telephoneGlyph(mine ? QColor(190, 0, 0) : QColor(0, 130, 0)));
         m_button->setCaption(text);
         m_button->setEnabled(enabled);
     }

@@ -6,6 +6,8 @@
 #include <functional>
 
 class QAction;
+class QColor;
+class QIcon;
 class QMenu;
 class QWidget;
 
@@ -20,6 +22,10 @@ namespace telephony {
 // softphone set for the workstation and a number to dial; while the call it
 // placed is in progress the same action hangs up ("Desligar"). A window
 // creates it only when Telephony::instance().configured().
+// The handset of the call buttons, in the colour given (green to call, red
+// to hang up; an arrow after it for the next call).
+QIcon telephoneGlyph(const QColor &colour, bool next = false);
+
 class CallAction : public QObject
 {
     Q_OBJECT

@@ -11,7 +11,8 @@ class TelUrlSoftphone : public Softphone
     Q_OBJECT
 public:
     using Softphone::Softphone;
-    void dial(const QString &digits) override;
+    // number: the global form, "+55" and the area code and number
+    void dial(const QString &number) override;
     void hangUp() override {}
     bool reportsEvents() const override { return false; }
 };

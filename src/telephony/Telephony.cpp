@@ -95,7 +95,8 @@ bool Telephony::dial(double customer, const QString &telephone, QWidget *request
         // handed over to the desktop: no state to follow
         m_state = State::Idle;
         m_customer = 0;
-        m_softphone->dial(number.digits);
+        // a tel: address carries the number in its global form
+        m_softphone->dial(QStringLiteral("+55") + number.national);
         Q_EMIT changed();
         return true;
     }

@@ -55,9 +55,8 @@ QueueCalls::QueueCalls(TF_Telemarketing &workbench, platform::ui::GridView *grid
     connect(m_proximo, &QAction::triggered, this,
             [this] { platform::ui::runGuarded(&m_workbench, [this] { ProximoCliente(); }); });
     m_bProximo = new platform::ui::SpeedButton(QStringLiteral("B_ProximoCliente"), QStringLiteral("Próximo cliente"),
-                                               QStringLiteral("Ligar para o próximo cliente da fila (F8)"), QIcon(),
-                                               workbench.ToolBar1());
-    m_bProximo->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                                               QStringLiteral("Ligar para o próximo cliente da fila (F8)"),
+                                               telephony::telephoneGlyph(QColor(0, 130, 0), true), workbench.ToolBar1());
     connect(m_bProximo, &QAbstractButton::clicked, m_proximo, &QAction::trigger);
 
     rowMenu->addSeparator();

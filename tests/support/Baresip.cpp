@@ -13,16 +13,19 @@ namespace testsupport {
 
 namespace {
 
-// A port free for both UDP and TCP on loopback (SIP listens on both).
+// A port free for UDP and TCP on loopback, with the next one free for TCP
+// too: SIP listens on UDP and TCP, and baresip's SIP over TLS on the port
+// after it.
 quint16 freePort()
 {
     for (int attempt = 0; attempt < 50; ++attempt) {
         QTcpServer tcp;
-        if (!tcp.listen(QHostAddress::LocalHost, 0))
+        if (!tcp.listen(QHostAddress::LocalHost, 0) || tcp.serverPort() == 65535)
             continue;
         const quint16 port = tcp.serverPort();
         QUdpSocket udp;
-        if (udp.bind(QHostAddress::LocalHost, port))
+        QTcpServer next;
+        if (udp.bind(QHostAddress::LocalHost, port) && next.listen(QHostAddress::LocalHost, port + 1))
             return port;
     }
     return 0;
@@ -71,7 +74,7 @@ bool Baresip::start()
     }
     m_sipPort = freePort();
     m_controlPort = freePort();
-    if (m_sipPort == 0 || m_controlPort == 0 || m_sipPort == m_controlPort) {
+    if (m_sipPort == 0 || m_controlPort == 0 || m_controlPort == m_sipPort || m_controlPort == m_sipPort + 1) {
         m_error = QStringLiteral("no free loopback port");
         return false;
     }

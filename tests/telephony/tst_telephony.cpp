@@ -10,6 +10,7 @@
 #include "telephony/Telephony.h"
 #include "telephony/TelephonySettings.h"
 
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -18,6 +19,16 @@
 using telephony::EndCause;
 using telephony::Telephony;
 using testsupport::Baresip;
+
+// Stands for the desktop's handler of tel: addresses.
+class TelHandler : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 class TestTelephony : public QObject
 {
@@ -245,6 +256,22 @@ private Q_SLOTS:
         QVERIFY(m_messages.first().contains(QStringLiteral("o atendimento pode seguir pelo telefone")));
         QCOMPARE(t.state(), Telephony::State::Idle);
         QVERIFY(!t.callFor(9));
+    }
+
+    // a tel: address for the desktop's softphone: the number in its global
+    // form, and no call state to follow
+    void telAddressGoesToTheDesktop()
+    {
+        TelHandler desktop;
+        QDesktopServices::setUrlHandler(QStringLiteral("tel"), &desktop, "open");
+        useSettings(QStringLiteral("softphone = tel\narea-code = 19\n"));
+        Telephony &t = Telephony::instance();
+        QVERIFY(t.dial(5, QStringLiteral("3772-0000"), nullptr));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
+        QCOMPARE(desktop.urls, QList<QUrl>{QUrl(QStringLiteral("tel:+551937720000"))});
+        QCOMPARE(t.state(), Telephony::State::Idle);
+        QVERIFY(!t.callFor(5));
+        QVERIFY(m_messages.isEmpty());
     }
 
     void aNumberThatCannotBeDialledSaysWhy()
