@@ -81,6 +81,8 @@ void BaresipSoftphone::dial(const QString &digits)
     m_inCall = true;
     m_answered = m_ringTimedOut = m_operatorHungUp = false;
     const QString uri = m_dialUri.arg(digits);
+    m_dialledDigits = digits;
+    m_callId.clear();
     m_ringTimer.start();
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
         send(QStringLiteral("dial"), uri);
@@ -146,6 +148,16 @@ void BaresipSoftphone::handleMessage(const QJsonObject &message)
         || message.value(QStringLiteral("class")).toString() != u"call"
         || message.value(QStringLiteral("direction")).toString() != u"outgoing")
         return;
+    // the call placed here, not one the agent placed on the softphone itself
+    const QString id = message.value(QStringLiteral("id")).toString();
+    if (m_callId.isEmpty()) {
+        // the address as baresip completed it still holds the digits
+        if (!message.value(QStringLiteral("peeruri")).toString().contains(m_dialledDigits))
+            return;
+        m_callId = id;
+    } else if (id != m_callId) {
+        return;
+    }
     const QString type = message.value(QStringLiteral("type")).toString();
     if (type == u"CALL_RINGING" || type == u"CALL_PROGRESS") {
         if (!m_answered)

@@ -45,6 +45,8 @@ private:
     QTimer m_ringTimer;
     QElapsedTimer m_talking;
     QString m_pendingDial;
+    QString m_dialledDigits; // what the events' address of the other side holds
+    QString m_callId;     // baresip's id of the call placed here
     bool m_inCall = false;
     bool m_answered = false;
     bool m_ringTimedOut = false;

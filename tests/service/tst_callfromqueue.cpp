@@ -60,6 +60,7 @@ private Q_SLOTS:
     void withoutASoftphoneTheQueueHasNoCallAction();
     void anAnsweredCallShowsInTheServiceWindow();
     void theDurationGoesWithTheRecordedOccurrence();
+    void aCallNotAnsweredProposesItsOccurrenceAndF8DialsTheNextCustomer_data();
     void aCallNotAnsweredProposesItsOccurrenceAndF8DialsTheNextCustomer();
 
 private:
@@ -226,9 +227,19 @@ void TestCallFromQueue::theDurationGoesWithTheRecordedOccurrence()
     QCOMPARE(f.mensagens, QStringList());
 }
 
+void TestCallFromQueue::aCallNotAnsweredProposesItsOccurrenceAndF8DialsTheNextCustomer_data()
+{
+    QTest::addColumn<int>("comportamento");
+    QTest::addColumn<int>("causa");
+    QTest::newRow("rings until the time-out") << int(Baresip::Behaviour::DoesNotAnswer) << int(telephony::EndCause::NotAnswered);
+    QTest::newRow("busy") << int(Baresip::Behaviour::Rejects) << int(telephony::EndCause::Busy);
+}
+
 void TestCallFromQueue::aCallNotAnsweredProposesItsOccurrenceAndF8DialsTheNextCustomer()
 {
-    abreComSoftphones(Baresip::Behaviour::DoesNotAnswer, 0, 1);
+    QFETCH(int, comportamento);
+    QFETCH(int, causa);
+    abreComSoftphones(Baresip::Behaviour(comportamento), 0, 1);
     Baresip &cliente = *m_cliente;
 
     // the row's menu offers it too
@@ -240,7 +251,7 @@ void TestCallFromQueue::aCallNotAnsweredProposesItsOccurrenceAndF8DialsTheNextCu
     const int antes = linhaNaFila(m_fila, kCliente);
     op::key(Qt::Key_F9);
     QTRY_VERIFY2_WITH_TIMEOUT(Telephony::instance().state() == Telephony::State::Ended, qPrintable(f.mensagens.join(u'|')), 6000);
-    QCOMPARE(Telephony::instance().cause(), telephony::EndCause::NotAnswered);
+    QCOMPARE(int(Telephony::instance().cause()), causa);
     QCOMPARE(cliente.incomingCalls(), 1);
 
     // the occurrence dialog proposes the call centre's type for it
