@@ -24,7 +24,8 @@ QList<QByteArray> NetstringReader::feed(const QByteArray &bytes)
                 m_failed = true;
             break;
         }
-        if (colon == 0 || colon > 7) {
+        // a length has no leading zeros ("0:" is the empty message)
+        if (colon == 0 || colon > 7 || (colon > 1 && m_buffer.at(0) == '0')) {
             m_failed = true;
             break;
         }

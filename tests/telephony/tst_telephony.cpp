@@ -151,6 +151,7 @@ private Q_SLOTS:
         QTest::newRow("empty message") << QList<QByteArray>{"0:,"} << QList<QByteArray>{""} << false;
         QTest::newRow("no comma") << QList<QByteArray>{"2:abc"} << QList<QByteArray>{} << true;
         QTest::newRow("no length") << QList<QByteArray>{":a,"} << QList<QByteArray>{} << true;
+        QTest::newRow("leading zero") << QList<QByteArray>{"02:ab,"} << QList<QByteArray>{} << true;
         QTest::newRow("not digits") << QList<QByteArray>{"x"} << QList<QByteArray>{} << true;
         QTest::newRow("too long") << QList<QByteArray>{"99999999:"} << QList<QByteArray>{} << true;
     }
