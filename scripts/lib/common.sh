@@ -8,7 +8,7 @@ BUILD_DIR="${BUILD_DIR:-$REPO_ROOT/build}"
 REQUIRED_PACKAGES=(
     cmake ninja-build ccache g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-charts-dev libqt6opengl6-dev
-    libqt6sql6-psql libpq-dev libgl-dev
+    libqt6sql6-psql libpq-dev libgl-dev libqrencode-dev
     postgresql-15 postgresql-15-orafce postgresql-client-15
     xvfb xauth fonts-dejavu-core fonts-liberation
     faketime
