@@ -5,7 +5,7 @@
 #include "order/CreditoPedido.h"
 #include "order/PedidoCartao.h"
 #include "order/TDMTelemarketing.h"
-#include "payment/TCieloCheckout.h"
+#include "payment/LinkPagamentoPedido.h"
 #include "platform/Decimal.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Connection.h"
@@ -447,34 +447,8 @@ bool FinalizacaoPedido::confereSaldo(const QString &item, double disponivel, dou
 
 void FinalizacaoPedido::geraLinkPagamento()
 {
-    const double chavePedido = m_janela.sequencial_pedido;
-    try {
-        Query pedido;
-        pedido.setSql(sql::PedidoFechado);
-        pedido.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(chavePedido);
-        pedido.open();
-        Query especie;
-        especie.setSql(sql::EspecieCobranca);
-        especie.paramByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(pedido.currentFloat("ID_ESPECIE_COBRANCA"));
-        especie.open();
-        const QString tipo = especie.isEmpty() ? QStringLiteral("X") : especie.currentText("TIPO");
-        if (tipo != order::cartao::kTipoCartao || !pedido.currentText("CARTAO_SITUACAO").trimmed().isEmpty()
-            || especie.currentFloat("TIPO_INTEGRACAO_API") != 1)
-            return;
-        // the payment client writes the order on its own connection: nothing
-        // of the order may be left uncommitted here
-        if (DBXConnection().inTransaction())
-            throw DatabaseError(QStringLiteral("Há gravações pendentes no pedido."));
-        TCieloCheckout cielo;
-        QString retorno;
-        const QString resultado = cielo.CriarLinkPagamento(QString::number(chavePedido, 'f', 0), retorno);
-        if (resultado != u"OK")
-            throw DatabaseError(resultado);
-    } catch (const DatabaseError &e) {
-        throw DatabaseError(QStringLiteral("Erro ao comunicar com a Cielo \r") + e.message());
-    } catch (const std::exception &e) {
-        throw DatabaseError(QStringLiteral("Erro ao comunicar com a Cielo \r") + QString::fromUtf8(e.what()));
-    }
+    // the same creation as the operator's "Gerar Link" of a closed card order
+    payment::geraLinkPagamento(m_janela.sequencial_pedido);
 }
 
 bool FinalizacaoPedido::registraResgateCortes()

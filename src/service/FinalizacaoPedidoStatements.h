@@ -39,14 +39,6 @@ inline const QString FechaPedido = QStringLiteral(R"SQL(
 UPDATE ZENTA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0 WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
 )SQL");
 
-// The order's species of charge: its type and whether it pays through the
-// payment-link service.
-inline const QString EspecieCobranca = QStringLiteral(R"SQL(
-SELECT NVL(E.TIPO, 'X') TIPO, NVL(E.TIPO_INTEGRACAO_API, 0) TIPO_INTEGRACAO_API
-  FROM ZENTA_FIN.ESPECIE_COBRANCA E
- WHERE E.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA
-)SQL");
-
 // Units of a product available for sale today, and the units of it the
 // order already holds (weight items counted in units of net weight): for one
 // product, or in one statement for every product of the order.
