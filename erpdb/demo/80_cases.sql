@@ -1,7 +1,8 @@
 -- Cases that the order-flow routines and windows must meet in the demo:
 -- products sold by weight registered without a weight, promotions of an
 -- agent's own, customers over their credit limit, blocked stores inside
--- networks, post-dated cheques in every state, refused card payments.
+-- networks, post-dated cheques in every state, refused card payments, a
+-- closed card order still waiting for its payment link.
 
 -- weight products registered without weight, and with no weight in stock:
 -- their average weight is unknown (the routines count 0, never divide by it)
@@ -72,6 +73,21 @@ SELECT nextval('zenta_ven.sq_historico_transacao_cartao'), x.*
   FROM (SELECT p.sequencial_pedido, 'C', p.data_emissao + interval '1 day 10 hours', p.data_emissao + interval '1 day 9 hours',
                p.data_emissao + interval '16 days', zenta_ven.pkg_pedido__busca_valor_pre_autorizacao(p.sequencial_pedido), 3, '51'
           FROM zenta_ven.pedido p WHERE p.cartao_situacao = 'R' ORDER BY p.sequencial_pedido) x;
+
+-- a card order closed while the payment-link service was down: it has no
+-- link yet and waits for the operator's "Gerar Link" (the newest such order
+-- of the first company)
+CREATE TABLE demo_gen.aguarda_link AS
+SELECT p.sequencial_pedido
+  FROM zenta_ven.pedido p
+ WHERE p.codigo_empresa = 1 AND p.id_especie_cobranca = 4 AND p.situacao = 'E' AND p.fechado = 1
+   AND p.cartao_situacao = 'P' AND p.distribuicao_rede = 0
+ ORDER BY p.data_emissao DESC, p.sequencial_pedido
+ LIMIT 1;
+UPDATE zenta_ven.pedido p SET cartao_situacao = NULL, id_link = NULL, url_link = NULL, order_number_link = NULL
+  FROM demo_gen.aguarda_link a WHERE a.sequencial_pedido = p.sequencial_pedido;
+DELETE FROM zenta_ven.historico_transacao_cartao h USING demo_gen.aguarda_link a
+ WHERE h.sequencial_pedido = a.sequencial_pedido;
 
 -- the pre-authorisation percentage of the card orders, as the link was made
 UPDATE zenta_ven.pedido p SET perc_pre_autorizacao = zenta_ven.pkg_pedido__margem_pre_autorizacao(p.sequencial_pedido)

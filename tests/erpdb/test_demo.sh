@@ -78,6 +78,12 @@ check "some customers blocked, inactive, paying by card" "true true true" \
                              (SELECT count(*) > 0 FROM zenta_ven.entidade WHERE ativa = 0) || ' ' ||
                              (SELECT count(*) > 0 FROM zenta_fin.especie_cobranca_cliente WHERE id_especie_cobranca = 4)")"
 
+check "card orders with a payment link, and one closed card order waiting for its link" "true 1" \
+      "$(q "$one" -c "SELECT (SELECT count(*) > 0 FROM zenta_ven.pedido WHERE id_especie_cobranca = 4 AND url_link IS NOT NULL
+                                                                    AND cartao_situacao = 'P') || ' ' ||
+                             (SELECT count(*) FROM zenta_ven.pedido WHERE id_especie_cobranca = 4 AND fechado = 1
+                                                                  AND cartao_situacao IS NULL AND url_link IS NULL)")"
+
 # An agent logs in, enables the ERP role and sees its own customers.
 mine=$(psql -X -q -At -v ON_ERROR_STOP=1 -U VENDEDOR3 -d "$one" -v erpdb="$REPO_ROOT/erpdb" \
            -v role_password_file="$pwfile" 2>&1 <<'SQL' || true
