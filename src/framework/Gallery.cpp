@@ -42,16 +42,20 @@ using platform::ui::GridStyle;
 using platform::ui::GridView;
 using platform::ui::SummaryKind;
 
-namespace {
-
-// Shown off screen so that layouts run, then grabbed.
-void save(QWidget *widget, const QString &dir, const QString &file)
+void saveGalleryPicture(QWidget *widget, const QString &dir, const QString &file)
 {
     widget->setAttribute(Qt::WA_DontShowOnScreen);
     widget->show();
     QApplication::processEvents();
     widget->grab().save(QDir(dir).filePath(file));
     widget->hide();
+}
+
+namespace {
+
+void save(QWidget *widget, const QString &dir, const QString &file)
+{
+    saveGalleryPicture(widget, dir, file);
 }
 
 std::unique_ptr<QStandardItemModel> makeModel(const QStringList &fields, const QList<QVariantList> &rows)

@@ -2,6 +2,12 @@
 
 #include <QString>
 
+class QWidget;
+
+// A widget shown off screen so that its layouts (and show handlers) run,
+// saved as `dir`/`file`, then hidden again.
+void saveGalleryPicture(QWidget *widget, const QString &dir, const QString &file);
+
 // Renders a sample of each base window and shared control to PNG files in
 // `dir` (created when missing), to look at the module's look without a
 // database: global_form.png, single_form.png, dialog_form.png,

@@ -4,6 +4,7 @@
 #include "connection/U_ZENTA7.h"
 #include "orderquery/ConsultaPedidoStatements.h"
 #include "orderquery/SituacaoPedido.h"
+#include "payment/PainelLinkPagamento.h"
 #include "platform/Decimal.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetDeclaration.h"
@@ -269,6 +270,16 @@ TF_TelemarketingConsultaPedido::TF_TelemarketingConsultaPedido(QWidget *parent)
     connect(d->ui.PageControl1, &QTabWidget::currentChanged, this,
             [this](int) { platform::ui::runGuarded(this, [this] { PageControl1Change(); }); });
     d->ui.pnlNumeroReservado->setVisible(false);
+
+    // a payment recorded from the link changes the order's situation and its
+    // card situation: the header reads them again
+    connect(d->ui.pnlLinkPagamento, &PainelLinkPagamento::situacaoAlterada, this, [this] {
+        platform::ui::runGuarded(this, [this] {
+            d->Q_DetalhesPedido->close();
+            d->Q_DetalhesPedido->open();
+            atualizaCorSituacaoPedido();
+        });
+    });
 }
 
 TF_TelemarketingConsultaPedido::~TF_TelemarketingConsultaPedido() = default;
@@ -383,6 +394,7 @@ void TF_TelemarketingConsultaPedido::FormShow(QObject *Sender)
 
         // 8.
         ui.pnlPagamento->setVisible(tem && d->pedido("TIPO_ESPECIE_COBRANCA").asString() == u"CT");
+        ui.pnlLinkPagamento->carrega(tem ? pedido : 0);
         ui.PageControl1->setPageVisible(QStringLiteral("TabFretes"), true);
         ui.PageControl1->setActivePage(QStringLiteral("TabProdutos"));
 

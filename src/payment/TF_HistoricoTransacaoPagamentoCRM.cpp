@@ -1,6 +1,7 @@
 #include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
 
 #include "connection/TGlobal_Library.h"
+#include "payment/PainelLinkPagamento.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Query.h"
@@ -105,6 +106,12 @@ TF_HistoricoTransacaoPagamentoCRM::TF_HistoricoTransacaoPagamentoCRM(QWidget *pa
     d->memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     d->memo->installEventFilter(this);
     g->installEventFilter(this);
+    // a link created or a payment recorded from the link adds to the history
+    connect(d->ui.pnlLinkPagamento, &PainelLinkPagamento::situacaoAlterada, this, [this] {
+        Query &q = *d->Q_HistoricoTransacaoPagamento;
+        q.close();
+        q.open();
+    });
     connect(g, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         GridColumn *c = d->grid->columnForSection(index.column());
         if (c && c->fieldName() == u"MOTIVO")
@@ -127,6 +134,7 @@ void TF_HistoricoTransacaoPagamentoCRM::FormShow(QObject *Sender)
         q.close();
         q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(d->VSequencialPedido);
         q.open();
+        d->ui.pnlLinkPagamento->carrega(d->VSequencialPedido);
     });
 }
 

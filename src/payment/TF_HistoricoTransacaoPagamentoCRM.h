@@ -6,7 +6,8 @@
 
 // The card transaction history of one sales order, read-only: every link
 // creation, payment query, void and link deletion recorded for it, with its
-// dates, amount, payment status and the card network's reason.
+// dates, amount, payment status and the card network's reason; above it,
+// the order's payment link (PainelLinkPagamento).
 //
 // Caller: create it, SetSequencialPedido with the order key, show it
 // modally and release it (ShowHistoricoTransacaoPagamento does all that).

@@ -4,6 +4,8 @@
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "order/DMTelemarketingStatements.h"
+#include "payment/LinkPagamentoPedido.h"
+#include "payment/PainelLinkPagamento.h"
 #include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
@@ -317,6 +319,8 @@ void TF_TelemarketingAtendimento::FormCreate()
     connect(ui.btnSituacaoPagamento, &QAbstractButton::clicked, this,
             guarded(&TF_TelemarketingAtendimento::btnSituacaoPagamentoClick));
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, guarded(&TF_TelemarketingAtendimento::PageControl1Change));
+    connect(ui.pnlLinkPagamento, &PainelLinkPagamento::situacaoAlterada, this,
+            [this] { runGuarded(this, [this] { mostraSituacaoGravada(); }); });
 }
 
 void TF_TelemarketingAtendimento::montaBarraFerramentas()
@@ -403,6 +407,14 @@ void TF_TelemarketingAtendimento::montaBarraFerramentas()
     connect(d->btnUltimasCompras, &QAbstractButton::clicked, this,
             [this] { runGuarded(this, [this] { btnUltimasComprasClick(); }); });
     connect(d->B_Finalizar, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { B_FinalizarClick(); }); });
+    // an end of the call that left the call going on may have closed a card
+    // order whose link the service did not create: its payment situation
+    // shows it waiting, with "Gerar Link"
+    connect(d->B_Finalizar, &QAbstractButton::clicked, this, [this] {
+        const platform::data::Connection *conexao = platform::data::Query::defaultConnection();
+        if (!m_atendimentoFinalizado && conexao && !conexao->isLost())
+            runGuarded(this, [this] { exibeSituacaoPagamento(); });
+    });
     connect(d->B_Registrar, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { B_RegistrarClick(); }); });
     d->B_Registrar->setEnabled(false);
 }
@@ -1571,9 +1583,23 @@ void TF_TelemarketingAtendimento::exibeSituacaoPagamento()
     const bool cartao = cobranca->active() && !cobranca->isEmpty()
                         && cobranca->fieldByName(QStringLiteral("TIPO")).asString() == QLatin1String("CT");
     d->ui.pnlSituacaoPagamento->setVisible(cartao);
-    // a card order shows it is waiting for its link for as long as the
-    // order has no payment situation, every write of the header included
-    d->ui.DBTextSituacaoPagamento->setEmptyText(cartao ? QStringLiteral("Aguardando geração do link.") : QString());
+    ClientDataSet *pedido = cds("CDS_Pedido");
+    d->ui.pnlLinkPagamento->carrega(cartao && pedido->active() && !pedido->isEmpty()
+                                        ? pedido->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()
+                                        : 0);
+    mostraSituacaoGravada();
+}
+
+void TF_TelemarketingAtendimento::mostraSituacaoGravada()
+{
+    // A card order shows it is waiting for its link for as long as the
+    // order has no payment situation, every write of the header included;
+    // what its link wrote after the order was read (the link created by
+    // "Gerar Link", a payment recorded by "Consultar") shows instead.
+    const QString gravada = payment::descricaoCartaoSituacao(d->ui.pnlLinkPagamento->link().cartaoSituacao);
+    d->ui.DBTextSituacaoPagamento->setEmptyText(d->ui.pnlSituacaoPagamento->isHidden() ? QString()
+                                                : gravada.isEmpty() ? QStringLiteral("Aguardando geração do link.")
+                                                                    : gravada);
 }
 
 void TF_TelemarketingAtendimento::carregaCampanhas()

@@ -167,6 +167,9 @@ private:
     void Label4Click();
     void Label5Click();
     void btnSituacaoPagamentoClick();
+    // The card situation the order's payment link stored, while the order
+    // read shows none.
+    void mostraSituacaoGravada();
     void PageControl1Change();
     bool FormCloseQuery();
     bool encerraAtendimentoPadrao();

@@ -35,6 +35,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 
 using namespace platform::data;
 
@@ -87,6 +90,7 @@ private Q_SLOTS:
     void failedCutRecoveryIsReported();
     void distributedOrderClosesWithItsStoreOrders_data();
     void distributedOrderClosesWithItsStoreOrders();
+    void cardOrderLeftWithoutLinkGetsItFromGerarLink();
 
 private:
     TDMTelemarketing *dm() const { return f.janela->DMTelemarketing(); }
@@ -352,7 +356,7 @@ void TestFinalizacaoPedido::orderTakenByKeyboardAlone()
                               " VALUES (990001, 1, 10054, 3, 3, '2026-12-16 11:00', 'JOSE', '(19)3772-0000')"));
     testsupport::abreFila(f);
     auto *fila = f.workbench->findChild<platform::ui::GridView *>(QStringLiteral("cxGrid2DBBandedTableView1"));
-    op::activate(f.workbench);
+    testsupport::op::activate(f.workbench);
     QVERIFY(op::clickCell(fila, QStringLiteral("CODIGO_CLIENTE"), 10054, QStringLiteral("NOME_FANTASIA")));
 
     // one of the customer's last purchases, which the catalogue opens with
@@ -414,8 +418,8 @@ void TestFinalizacaoPedido::orderShowingItemsIsNeverDiscarded()
     f.db->exec(QStringLiteral("DELETE FROM zenta_ven.item_pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0));
 
     f.resposta = QMessageBox::No;
-    op::activate(f.janela);
-    op::click(f.componente<QWidget>("B_Finalizar"));
+    testsupport::op::activate(f.janela);
+    testsupport::op::click(f.componente<QWidget>("B_Finalizar"));
     QCOMPARE(f.mensagens, QStringList{kEncerrarMesmoAssim});
     QVERIFY(f.janela->isVisible());
     QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0))
@@ -920,6 +924,60 @@ void TestFinalizacaoPedido::distributedOrderClosesWithItsStoreOrders()
                                      " WHERE p.sequencial_pedido_origem = %1").arg(chave, 0, 'f', 0))
                  .toString(),
              lojas);
+}
+
+// The service is down when the call ends: the order is closed but has no
+// link, and the call goes on (the outcome of the call is left for later).
+// The order summary shows it waiting for its link; "Gerar Link" creates it
+// as the end of the call would have, the operator reads the address to the
+// customer, and the call then ends with that one link.
+void TestFinalizacaoPedido::cardOrderLeftWithoutLinkGetsItFromGerarLink()
+{
+    usaCartaoLink();
+    f.abre();
+    escolheEspecie(kCartaoLink);
+    adicionaTres();
+    const double chave = chavePedido();
+    m_fake->script(fakes::ScriptedAnswer::answer(503, "{\"message\":\"Service Unavailable\"}").on("POST", QStringLiteral("/products")));
+
+    // the outcome, when asked for, is left for later
+    platform::ui::setModalObserver([](QWidget *janela) {
+        if (auto *dialogo = qobject_cast<TF_TelemarketingFinalizar *>(janela))
+            dialogo->findChild<QAbstractButton *>(QStringLiteral("B_Cancela"))->click();
+        else
+            janela->close();
+    });
+    testsupport::op::activate(f.janela);
+    testsupport::op::click(f.componente<QAbstractButton>("B_Finalizar"));
+    platform::ui::setModalObserver({});
+    QCOMPARE(f.mensagens.size(), 1);
+    QVERIFY2(f.mensagens.first().contains(QStringLiteral("Erro ao comunicar com a Cielo \r")), qPrintable(f.mensagens.first()));
+    QVERIFY(f.janela->isVisible());
+    QCOMPARE(doPedido(QStringLiteral("fechado, COALESCE(cartao_situacao, '-'), COALESCE(url_link, '-')")), QStringLiteral("1|-|-"));
+
+    testsupport::op::clickTab(f.componente<QTabWidget>("PageControl1"), QStringLiteral("Resumo do Pedido"));
+    auto *situacao = f.componente<QLabel>("DBTextSituacaoPagamento");
+    QVERIFY(f.componente<QWidget>("pnlLinkPagamento")->isVisible());
+    QCOMPARE(situacao->text(), QStringLiteral("Aguardando geração do link."));
+    QVERIFY(f.componente<QLabel>("lblAguardandoLink")->isVisible());
+    testsupport::op::click(f.componente<QAbstractButton>("btnGerarLink"));
+    QCOMPARE(f.mensagens.size(), 1);
+    const QString url = doPedido(QStringLiteral("url_link"));
+    QVERIFY2(!url.isEmpty(), qPrintable(f.componente<QLabel>("lblRespostaLink")->text()));
+    QCOMPARE(doPedido(QStringLiteral("fechado, cartao_situacao, id_link")), QStringLiteral("1|P|") + m_fake->lastLinkId());
+    QCOMPARE(f.componente<QLineEdit>("edtLinkPagamento")->text(), url);
+    QVERIFY(f.componente<QLabel>("imgQrCodeLink")->isVisible());
+    QCOMPARE(situacao->text(), QStringLiteral("Aguardando Aprovação Financeira"));
+
+    finaliza();
+    QCOMPARE(f.mensagens.size(), 1);
+    QVERIFY(!f.janela->isVisible());
+    QCOMPARE(doPedido(QStringLiteral("fechado, url_link")), QStringLiteral("1|") + url);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_ven.historico_transacao_cartao WHERE sequencial_pedido = %1"
+                                     " AND operacao = 'A'").arg(chave, 0, 'f', 0)).toInt(),
+             1);
+    QVERIFY(!f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
+                                     " WHERE id_atendimento_callcenter = 900001")).isNull());
 }
 
 QTEST_MAIN(TestFinalizacaoPedido)
