@@ -62,6 +62,7 @@ private Q_SLOTS:
 
     void linkShownInTheWindows_data();
     void linkShownInTheWindows();
+    void copiarPutsTheAddressOnTheClipboard_data();
     void copiarPutsTheAddressOnTheClipboard();
     void consultarShowsTheState_data();
     void consultarShowsTheState();
@@ -249,14 +250,30 @@ void tst_PainelLinkPagamento::linkShownInTheWindows()
     QCOMPARE(m_mensagens, QStringList());
 }
 
+void tst_PainelLinkPagamento::copiarPutsTheAddressOnTheClipboard_data()
+{
+    QTest::addColumn<bool>("teclado");
+    QTest::newRow("clicked") << false;
+    QTest::newRow("from the keyboard: Tab from the address, Space") << true;
+}
+
 void tst_PainelLinkPagamento::copiarPutsTheAddressOnTheClipboard()
 {
+    QFETCH(bool, teclado);
     const qint64 p = pedidoComLink();
     QVERIFY(p > 0);
     const QString url = pedido(p, QStringLiteral("url_link"));
     QGuiApplication::clipboard()->setText(QStringLiteral("outra coisa"));
     naJanela(Janela::Historico, p, [&](QWidget *, PainelLinkPagamento *painel) {
-        op::click(find<QPushButton>(painel, "btnCopiarLink"));
+        auto *copiar = find<QPushButton>(painel, "btnCopiarLink");
+        if (teclado) {
+            op::click(find<QLineEdit>(painel, "edtLinkPagamento"));
+            op::key(Qt::Key_Tab);
+            QCOMPARE(op::focused(), copiar);
+            op::key(Qt::Key_Space);
+        } else {
+            op::click(copiar);
+        }
         QCOMPARE(QGuiApplication::clipboard()->text(), url);
         QCOMPARE(painel->resposta(), QStringLiteral("Endereço do link copiado."));
     });

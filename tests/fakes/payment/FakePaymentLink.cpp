@@ -452,6 +452,18 @@ QString FakePaymentLinkService::lastLinkId() const
     return m_state->links.isEmpty() ? QString() : m_state->links.last().id;
 }
 
+void FakePaymentLinkService::adoptLink(const QString &linkId, const QString &shortUrl, qint64 priceCents)
+{
+    QMutexLocker lock(&m_state->mutex);
+    if (linkId.isEmpty() || m_state->link(linkId))
+        return;
+    State::Link l;
+    l.id = linkId;
+    l.shortUrl = shortUrl;
+    l.price = priceCents;
+    m_state->links.append(l);
+}
+
 QString FakePaymentLinkService::pay(const QString &linkId, const QString &status, qint64 priceCents)
 {
     QMutexLocker lock(&m_state->mutex);

@@ -100,6 +100,9 @@ public:
     int tokensIssued() const;
     void setSendExpirationDate(bool send); // links come with "expirationDate" (default yes)
     QString lastLinkId() const;
+    // A link the service made before it started (the demo company's own),
+    // known from now on as if it had been created here.
+    void adoptLink(const QString &linkId, const QString &shortUrl, qint64 priceCents = 0);
     // A payment made through the link (status as the service writes it,
     // "Paid", "Denied", "Expired", ...); returns its order number.
     QString pay(const QString &linkId, const QString &status, qint64 priceCents);

@@ -1,6 +1,10 @@
 // The card payment-link fake as a program of its own, for the demo:
 //   fake-payment-link [--port N] [--client-id ID] [--client-secret-file FILE]
+//                     [--links-file FILE]
 // Serves http://127.0.0.1:N/api/public until it is stopped (SIGTERM/SIGINT).
+// The links file names the links the demo company already has, one a line:
+// the link's id, its short address and the order's card situation, separated
+// by tabs; "P" links are payable, "A" ones paid, "R" ones denied.
 // The client secret is read from a file (never from the command line, where
 // every user of the machine could read it); without one the service accepts
 // the placeholder credentials of the demo's integration row.
@@ -39,6 +43,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("configure-o-client-id")});
     parser.addOption({QStringLiteral("client-secret-file"), QStringLiteral("File holding the client secret."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("links-file"), QStringLiteral("Links the service knows from the start."),
+                      QStringLiteral("FILE")});
     parser.process(app);
 
     QString secret = QStringLiteral("configure-o-client-secret");
@@ -63,6 +69,26 @@ int main(int argc, char *argv[])
         std::signal(SIGINT, onSignal);
         auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    }
+    if (parser.isSet(QStringLiteral("links-file"))) {
+        QFile f(parser.value(QStringLiteral("links-file")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "fake-payment-link: cannot read the links file\n");
+            return 2;
+        }
+        int adopted = 0;
+        while (!f.atEnd()) {
+            const QStringList campos = QString::fromUtf8(f.readLine()).trimmed().split(u'\t');
+            if (campos.size() < 3 || campos[0].isEmpty())
+                continue;
+            service.adoptLink(campos[0], campos[1]);
+            if (campos[2] == u"A")
+                service.pay(campos[0], QStringLiteral("Paid"), 0);
+            else if (campos[2] == u"R")
+                service.pay(campos[0], QStringLiteral("Denied"), 0);
+            ++adopted;
+        }
+        std::printf("fake-payment-link: %d links of the demo known\n", adopted);
     }
     std::printf("fake-payment-link: serving %s\n", qPrintable(service.baseUrl()));
     std::fflush(stdout);
