@@ -122,7 +122,15 @@ bool FinalizacaoPedido::encerraComItens()
     try {
         bool fechado = false;
         try {
-            if (!recusaPedidoCartao()) {
+            const double chavePedido = m_dm.dataSet(QStringLiteral("CDS_Pedido"))->currentFloat("SEQUENCIAL_PEDIDO");
+            if (insercao && fechadoComPagamentoCartao(chavePedido)) {
+                // Closed by this call and already sent to the card operator
+                // (the outcome was left for later): the call ends on the
+                // order as stored. Opening it again to close it anew would
+                // leave it open with a payable link when the ERP refuses it.
+                fechado = true;
+                m_janela.sequencial_pedido = chavePedido;
+            } else if (!recusaPedidoCartao()) {
                 verificaCabecalho();
                 fechado = finalizarPedido();
             }
@@ -360,6 +368,18 @@ bool FinalizacaoPedido::recusaPedidoCartao()
                                .stayOnTop = true},
                               &m_janela);
     return true;
+}
+
+bool FinalizacaoPedido::fechadoComPagamentoCartao(double sequencialPedido) const
+{
+    if (sequencialPedido <= 0)
+        return false;
+    Query q;
+    q.setSql(sql::PedidoFechado);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
+    q.open();
+    return !q.isEmpty() && q.fieldByName(QStringLiteral("FECHADO")).asInteger() == 1
+           && !order::cartao::permiteReabrirPedido(q.currentText("TIPO_ESPECIE"), q.currentText("CARTAO_SITUACAO"));
 }
 
 bool FinalizacaoPedido::pedidoFechado(double sequencialPedido) const

@@ -61,6 +61,7 @@ private:
     void fechaPedido(double sequencialPedido);
     bool pedidoFechado(double sequencialPedido) const;
     bool recusaPedidoCartao();
+    bool fechadoComPagamentoCartao(double sequencialPedido) const;
     void registraOcorrenciaVenda();
     void gravaPendencias();
 

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void cardOrderGetsItsLinkOnceClosed();
     void cardOrderCancelledAtTheEndHasItsLinkSettled();
     void cardOrderClosedWhileThePaymentServiceIsDownWaitsForItsLink();
+    void cardOrderWithItsLinkIsNotClosedAgain();
     void stockCheck_data();
     void stockCheck();
     void automaticCutAtTheEnd_data();
@@ -490,6 +491,48 @@ void TestFinalizacaoPedido::cardOrderClosedWhileThePaymentServiceIsDownWaitsForI
              QStringLiteral("1|A|-|-"));
     QVERIFY(!f.scalar(QStringLiteral("SELECT final_atendimento FROM zenta_crm.atendimento_callcenter"
                                      " WHERE id_atendimento_callcenter = 900001")).isNull());
+}
+
+// The order closes and gets its link, the operator leaves the outcome for
+// later (Cancel), and "&Finalizar" again goes to the outcome on the order as
+// stored: it is not opened to be closed anew, which left it open with a
+// payable link when the ERP then refused to validate it.
+void TestFinalizacaoPedido::cardOrderWithItsLinkIsNotClosedAgain()
+{
+    usaCartaoLink();
+    f.abre();
+    escolheEspecie(kCartaoLink);
+    adicionaTres();
+    const double chave = chavePedido();
+
+    platform::ui::setModalObserver([](QWidget *janela) {
+        if (auto *dialogo = qobject_cast<TF_TelemarketingFinalizar *>(janela)) {
+            testsupport::op::activate(dialogo);
+            testsupport::op::click(dialogo->findChild<QAbstractButton *>(QStringLiteral("B_Cancela")));
+        }
+        if (janela->isVisible())
+            janela->close();
+    });
+    testsupport::op::activate(f.janela);
+    testsupport::op::click(f.componente<QAbstractButton>("B_Finalizar"));
+    platform::ui::setModalObserver({});
+    QVERIFY(f.janela->isVisible());
+    const QString comLink = doPedido(QStringLiteral("fechado, cartao_situacao, id_link"));
+    QVERIFY2(comLink.startsWith(QStringLiteral("1|")) && comLink.count(u'|') == 2, qPrintable(comLink));
+    const qsizetype pedidos = m_fake->requests().size();
+
+    // what the ERP would now refuse to validate: the outcome's own check
+    // says so and offers the cancellation (declined here); the order stays
+    // as it was closed, with its link
+    f.db->exec(QStringLiteral("UPDATE zenta_ven.item_pedido SET valor_unitario = 0 WHERE sequencial_pedido = %1")
+                   .arg(chave, 0, 'f', 0));
+    f.resposta = QMessageBox::No;
+    finaliza();
+    QCOMPARE(f.mensagens.size(), 1);
+    QVERIFY2(f.mensagens.first().startsWith(QStringLiteral("Atenção! Ocorreu o erro \rORA-20001")),
+             qPrintable(f.mensagens.first()));
+    QCOMPARE(doPedido(QStringLiteral("fechado, cartao_situacao, id_link")), comLink);
+    QCOMPARE(m_fake->requests().size(), pedidos);
 }
 
 void TestFinalizacaoPedido::stockCheck_data()
