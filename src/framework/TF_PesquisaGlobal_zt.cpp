@@ -279,6 +279,10 @@ TF_PesquisaGlobal_zt::TF_PesquisaGlobal_zt(QWidget *parent, Connection *connecti
     d->connection = connection;
 
     d->ui.Panel4->setColor(Qt::white);
+    // the column the results are ordered by shows the sort arrow: every
+    // column keeps room for it beside its caption, none shows it yet
+    d->ui.cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    d->ui.cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
     d->ui.B_OK->setIcon(TCF_Global_Form7::glyph(QStringLiteral("OK")));
     d->ui.B_Cancela->setIcon(TCF_Global_Form7::glyph(QStringLiteral("Cancela")));
     d->ui.B_Localiza->setIcon(TztPesquisa::glyph());

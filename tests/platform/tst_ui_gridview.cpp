@@ -151,6 +151,8 @@ private Q_SLOTS:
     void columnsBindByFieldNameInAnyCase();
     void columnsAddedShownAndHiddenAtRunTime();
     void fiftyColumnsAtRunTime();
+    void columnsShowTheirCaptionsWhole_data();
+    void columnsShowTheirCaptionsWhole();
     void bandsSpanTheirColumnsAndFollowWidths();
 
     void footerSummaries_data();
@@ -352,6 +354,44 @@ void TestGridView::columnsAddedShownAndHiddenAtRunTime()
     QVERIFY(m_grid->visibleColumns().contains(extra));
 }
 
+void TestGridView::columnsShowTheirCaptionsWhole_data()
+{
+    QTest::addColumn<bool>("filtering");
+    QTest::addColumn<bool>("sorting");
+    QTest::newRow("plain") << false << false;
+    QTest::newRow("filter arrows") << true << false;
+    QTest::newRow("sort arrows") << false << true;
+    QTest::newRow("both arrows") << true << true;
+}
+
+void TestGridView::columnsShowTheirCaptionsWhole()
+{
+    // the widths given are minimums: a caption wider than its column widens
+    // it, with room for the arrows the grid shows; a short caption leaves the
+    // column as wide as it was given
+    QFETCH(bool, filtering);
+    QFETCH(bool, sorting);
+    QStandardItemModel model(2, 2);
+    model.setHeaderData(0, Qt::Horizontal, QStringLiteral("LONGA"), FieldNameRole);
+    model.setHeaderData(1, Qt::Horizontal, QStringLiteral("CURTA"), FieldNameRole);
+    GridView grid;
+    grid.setModel(&model);
+    GridColumn *longa = grid.addColumn(QStringLiteral("LONGA"), QStringLiteral("Justificativa Corte"));
+    longa->setWidth(40);
+    GridColumn *curta = grid.addColumn(QStringLiteral("CURTA"), QStringLiteral("UF"));
+    curta->setWidth(120);
+    grid.setColumnFiltering(filtering);
+    grid.setSorting(sorting);
+    grid.resize(600, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    if (sorting)
+        grid.sortBy(longa);
+    const QFontMetrics fm(grid.elementStyle(platform::ui::GridElement::Header).font);
+    QVERIFY(grid.bandedHeader()->captionRect(longa->modelColumn()).width() >= fm.horizontalAdvance(longa->caption()));
+    QCOMPARE(grid.horizontalHeader()->sectionSize(curta->modelColumn()), 120);
+}
+
 void TestGridView::fiftyColumnsAtRunTime()
 {
     QStandardItemModel wide(3, 50);
@@ -360,7 +400,7 @@ void TestGridView::fiftyColumnsAtRunTime()
     GridView grid;
     grid.setModel(&wide);
     for (int c = 49; c >= 0; --c) // declared in reverse: the grid's order wins over the model's
-        grid.addColumn(QStringLiteral("COL%1").arg(c), QStringLiteral("Coluna %1").arg(c))->setWidth(40);
+        grid.addColumn(QStringLiteral("COL%1").arg(c), QStringLiteral("%1").arg(c))->setWidth(40);
     QCOMPARE(grid.visibleColumns().size(), 50);
     QCOMPARE(grid.visibleColumns().first()->fieldName(), QStringLiteral("COL49"));
     QCOMPARE(grid.horizontalHeader()->logicalIndex(0), 49);
@@ -1232,7 +1272,7 @@ void TestGridView::columnsRemovedAndAddedInABatch()
                 grid.removeColumn(column);
         }
         for (int c = 1; c <= (round == 0 ? 50 : 12); ++c) {
-            GridColumn *loja = grid.addColumn(QStringLiteral("LOJA_%1").arg(c), QStringLiteral("Loja %1").arg(c));
+            GridColumn *loja = grid.addColumn(QStringLiteral("LOJA_%1").arg(c), QStringLiteral("L%1").arg(c));
             loja->setWidth(48);
             loja->setEditable(true);
         }

@@ -21,6 +21,12 @@ void drawRaised(QPainter *p, const QRect &r, const QColor &background)
     p->drawLine(r.topRight(), r.bottomRight());
 }
 
+// The sunken box of a footer summary inside its cell.
+QRect summaryBox(const QRect &cell)
+{
+    return cell.adjusted(1, 3, -2, -3);
+}
+
 // Highlight of the drop-down arrow of a column the operator filtered.
 const QColor kFilteredButton(0x3A, 0x6E, 0xA5);
 
@@ -40,13 +46,16 @@ void drawTriangle(QPainter *p, const QPoint &centre, int half, bool down, const 
     p->drawPolygon(triangle);
 }
 
+// Room left and right of a caption inside its cell.
+constexpr int kCaptionMargin = 4;
+
 void drawCaption(QPainter *p, const QRect &r, const QString &text, const GridStyle &style, Qt::Alignment align)
 {
     if (text.isEmpty())
         return;
     p->setFont(style.font);
     p->setPen(style.resolvedTextColor());
-    const QRect inner = r.adjusted(4, 0, -4, 0);
+    const QRect inner = r.adjusted(kCaptionMargin, 0, -kCaptionMargin, 0);
     // a caption with line breaks shows one line under the other
     QStringList lines = text.split(u'\n');
     for (QString &line : lines)
@@ -107,6 +116,42 @@ QRect BandedHeader::filterButtonRect(int logicalIndex) const
     return QRect(right - width, top, width, columnRowHeight() - 6);
 }
 
+QRect BandedHeader::sortArrowRect(int logicalIndex) const
+{
+    if (!isSortIndicatorShown() || sortIndicatorSection() != logicalIndex)
+        return {};
+    const QRect button = filterButtonRect(logicalIndex);
+    const int left = sectionViewportPosition(logicalIndex);
+    const int right = button.isEmpty() ? left + sectionSize(logicalIndex) - 1 : button.left() - 1;
+    if (right - left + 1 <= 24)
+        return {};
+    return QRect(right - 12, bandRowHeight(), 10, columnRowHeight());
+}
+
+int BandedHeader::captionRoomRight(int logicalIndex) const
+{
+    const QRect arrow = sortArrowRect(logicalIndex);
+    if (!arrow.isEmpty())
+        return arrow.left() - 1;
+    const QRect button = filterButtonRect(logicalIndex);
+    if (!button.isEmpty())
+        return button.left() - 1;
+    return sectionViewportPosition(logicalIndex) + sectionSize(logicalIndex) - 1;
+}
+
+QRect BandedHeader::captionRect(int logicalIndex) const
+{
+    const int left = sectionViewportPosition(logicalIndex);
+    const QRect room(QPoint(left, bandRowHeight()), QPoint(captionRoomRight(logicalIndex), height() - 1));
+    return room.adjusted(kCaptionMargin, 0, -kCaptionMargin, 0);
+}
+
+QRect BandedHeader::bandCaptionRect(int band) const
+{
+    const QRect r = bandRect(band);
+    return r.isEmpty() ? r : r.adjusted(kCaptionMargin, 0, -kCaptionMargin, 0);
+}
+
 int BandedHeader::filterButtonAt(const QPoint &pos) const
 {
     if (!m_grid->isColumnFiltering() || inBandRow(pos))
@@ -138,10 +183,10 @@ void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logica
     painter->save();
     drawRaised(painter, r, style.background);
     GridColumn *column = m_grid->columnForSection(logicalIndex);
-    QRect captionRect = r;
     // The filter's drop-down arrow at the right edge, highlighted while the
     // column is filtered.
-    const QRect button = filterButtonRect(logicalIndex).translated(rect.left() - sectionViewportPosition(logicalIndex), 0);
+    const int shift = rect.left() - sectionViewportPosition(logicalIndex);
+    const QRect button = filterButtonRect(logicalIndex).translated(shift, 0);
     if (column && !button.isEmpty()) {
         const bool filtered = m_grid->filter()->columnCriterion(column->fieldName()) != nullptr;
         if (filtered)
@@ -150,15 +195,14 @@ void BandedHeader::paintSection(QPainter *painter, const QRect &rect, int logica
             drawRaised(painter, button, style.background);
         drawTriangle(painter, button.center() + QPoint(1, 1), 3, true,
                      filtered ? QColor(Qt::white) : style.resolvedTextColor());
-        captionRect.setRight(button.left() - 1);
     }
     // The sort arrow, left of the filter's.
-    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && captionRect.width() > 24) {
-        const QRect arrow(captionRect.right() - 12, r.top(), 10, r.height());
+    const QRect arrow = sortArrowRect(logicalIndex).translated(shift, 0);
+    if (!arrow.isEmpty())
         drawTriangle(painter, arrow.center(), 4, sortIndicatorOrder() == Qt::DescendingOrder,
                      style.background.darker(220));
-        captionRect.setRight(arrow.left() - 1);
-    }
+    QRect captionRect = r;
+    captionRect.setRight(captionRoomRight(logicalIndex) + shift);
     if (column)
         drawCaption(painter, captionRect, column->caption(), style, Qt::AlignLeft);
     painter->restore();
@@ -257,6 +301,11 @@ QRect GridFooter::cellRect(int logicalSection) const
     return QRect(header->sectionViewportPosition(logicalSection), 0, header->sectionSize(logicalSection), height());
 }
 
+QRect GridFooter::textRect(int logicalSection) const
+{
+    return summaryBox(cellRect(logicalSection)).adjusted(3, 0, -3, 0);
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     const GridStyle style = m_grid->elementStyle(GridElement::Footer);
@@ -270,7 +319,7 @@ void GridFooter::paintEvent(QPaintEvent *)
         if (column->summaryKind() == SummaryKind::None)
             continue;
         // A sunken box per summary, as footers of desktop grids have.
-        const QRect box = cellRect(column->modelColumn()).adjusted(1, 3, -2, -3);
+        const QRect box = summaryBox(cellRect(column->modelColumn()));
         if (box.right() < 0 || box.left() > width())
             continue;
         p.fillRect(box, style.background);
@@ -291,7 +340,7 @@ void GridFooter::paintEvent(QPaintEvent *)
             align = number ? Qt::AlignRight : Qt::AlignLeft;
         }
         p.setPen(style.resolvedTextColor());
-        const QRect inner = box.adjusted(3, 0, -3, 0);
+        const QRect inner = textRect(column->modelColumn());
         p.drawText(inner, int(align | Qt::AlignVCenter) | Qt::TextSingleLine,
                    fm.elidedText(text, Qt::ElideRight, inner.width()));
     }

@@ -26,6 +26,11 @@ public:
     // coordinates; empty when the grid does not filter by column or the
     // column is too narrow for it.
     QRect filterButtonRect(int logicalIndex) const;
+    // Where a column's caption text goes, in viewport coordinates: the
+    // section less its edges, its filter arrow and its sort arrow.
+    QRect captionRect(int logicalIndex) const;
+    // Where a band's caption text goes, in header coordinates.
+    QRect bandCaptionRect(int band) const;
 
 Q_SIGNALS:
     // The operator clicked a column's drop-down arrow.
@@ -42,6 +47,9 @@ protected:
 private:
     bool inBandRow(const QPoint &pos) const;
     int filterButtonAt(const QPoint &pos) const;
+    // The sort arrow of the sorted column, in viewport coordinates.
+    QRect sortArrowRect(int logicalIndex) const;
+    int captionRoomRight(int logicalIndex) const;
     GridView *m_grid;
     bool m_filterButtonPressed = false;
 };
@@ -56,6 +64,8 @@ public:
     QSize sizeHint() const override;
     // Where a column's summary is drawn, in footer coordinates.
     QRect cellRect(int logicalSection) const;
+    // Where a column's summary text goes inside its sunken box.
+    QRect textRect(int logicalSection) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

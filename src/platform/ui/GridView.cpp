@@ -550,6 +550,8 @@ GridView::GridView(QWidget *parent)
     connect(m_filter, &QAbstractItemModel::layoutChanged, this, &GridView::invalidateFooter);
     connect(m_filter, &QAbstractItemModel::dataChanged, this, &GridView::invalidateFooter);
     connect(m_header, &QHeaderView::sectionResized, this, &GridView::sectionResized);
+    // a sort arrow shown takes room from the caption: the column widens for it
+    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this] { applyLayout(); });
     connect(m_header, &QHeaderView::sectionClicked, this, &GridView::captionClicked);
     connect(m_header, &BandedHeader::filterButtonClicked, this,
             [this](int section) { showColumnFilter(columnForSection(section)); });
@@ -818,7 +820,7 @@ void GridView::applyLayout()
         const bool shown = isColumnShown(column);
         m_header->setSectionHidden(section, !shown);
         if (shown)
-            m_header->resizeSection(section, column->width());
+            m_header->resizeSection(section, std::max(column->width(), captionWidth(column)));
     }
     for (int section = 0; section < m_header->count(); ++section) {
         if (!bound.contains(section))
@@ -829,6 +831,24 @@ void GridView::applyLayout()
     m_header->viewport()->update();
     viewport()->update();
     updateGeometries();
+}
+
+int GridView::captionWidth(const GridColumn *column) const
+{
+    // the caption's widest line, the header's edges (4 pixels each side and
+    // the resize grip), and the filter's and sort's arrows when they are shown
+    const QFontMetrics fm(elementStyle(GridElement::Header).font);
+    int text = 0;
+    for (const QString &line : column->caption().split(u'\n'))
+        text = std::max(text, fm.horizontalAdvance(line));
+    if (text == 0)
+        return 0;
+    int width = text + 9;
+    if (m_columnFiltering)
+        width += 18;
+    if (m_sorting || m_header->isSortIndicatorShown())
+        width += 13;
+    return width;
 }
 
 void GridView::columnChanged(GridColumn *column, bool layout)
@@ -926,7 +946,7 @@ void GridView::setColumnFiltering(bool on)
     m_columnFiltering = on;
     if (!on)
         m_filter->clearColumnCriteria();
-    m_header->viewport()->update();
+    applyLayout(); // the arrows take room beside the captions
 }
 
 void GridView::showColumnFilter(GridColumn *column)
@@ -1025,6 +1045,7 @@ void GridView::setSorting(bool on)
     m_header->setSectionsClickable(on);
     if (!on && m_sortColumn)
         sortBy(nullptr);
+    applyLayout();
 }
 
 void GridView::captionClicked(int section)
@@ -1160,6 +1181,7 @@ void GridView::applyStyleSheet(const GridStyleSheet &sheet)
     m_header->setFont(elementStyle(GridElement::Header).font);
     applyRowHeight();
     m_header->updateGeometry();
+    applyLayout(); // the captions' font sets the columns' least widths
     updateGeometries();
     m_header->viewport()->update();
     viewport()->update();

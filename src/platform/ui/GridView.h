@@ -331,6 +331,9 @@ private:
 
     void bindColumns();
     void applyLayout();
+    // The least width that shows a column's caption whole: a column set
+    // narrower is drawn this wide (the widths given are minimums).
+    int captionWidth(const GridColumn *column) const;
     void columnChanged(GridColumn *column, bool layout);
     void sectionResized(int section, int oldSize, int newSize);
     bool isColumnShown(const GridColumn *column) const;
