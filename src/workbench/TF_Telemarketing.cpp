@@ -326,7 +326,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     d->Q_CardHOJE = consulta("Q_CardHOJE", workbench::sql::Q_CardHOJE);
 
     // ---- tool bar
-    d->B_Iniciar = addToolButton(QStringLiteral("B_Iniciar"), QStringLiteral("&Iniciar"),
+    d->B_Iniciar = addToolButton(QStringLiteral("B_Iniciar"), QStringLiteral("&Iniciar Atendimento"),
                                  QStringLiteral("Iniciar Atendimento"), glyph(QStringLiteral("OK")));
     d->B_RegistrarOcorrencia = addToolButton(QStringLiteral("B_RegistrarOcorrencia"), QStringLiteral("&Registar Ocorrência"),
                                              QStringLiteral("Registrar Ocorrência sem Atendimento"),
@@ -339,7 +339,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
                                               QStringLiteral("Consulta A&gendamentos"),
                                               QStringLiteral("Consulta Agendamentos Futuros"),
                                               TztPesquisa::glyph());
-    d->B_Perfil = addToolButton(QStringLiteral("B_Perfil"), QStringLiteral("&Perfil"),
+    d->B_Perfil = addToolButton(QStringLiteral("B_Perfil"), QStringLiteral("&Perfil do Cliente"),
                                 QStringLiteral("Perfil do Cliente"), glyph(QStringLiteral("Novo")));
     d->B_SolicitaCredito = addToolButton(QStringLiteral("B_SolicitaCredito"), QStringLiteral("Solicitar &Crédito"),
                                          QStringLiteral("Criar Solicitação de Crédito"), glyph(QStringLiteral("Grava")));
