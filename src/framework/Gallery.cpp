@@ -19,6 +19,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,10 +45,9 @@ using platform::ui::SummaryKind;
 
 void saveGalleryPicture(QWidget *widget, const QString &dir, const QString &file)
 {
-    widget->setAttribute(Qt::WA_DontShowOnScreen);
-    widget->show();
+    platform::ui::showForPicture(widget);
     QApplication::processEvents();
-    widget->grab().save(QDir(dir).filePath(file));
+    platform::ui::saveWindowPicture(widget, QDir(dir).filePath(file));
     widget->hide();
 }
 
@@ -195,8 +195,7 @@ void addField(QFormLayout *form, const QString &label, QWidget *field, const QSt
 // combos, as the operator sees them together.
 QImage withOpenList(QWidget *page, QComboBox *combo)
 {
-    page->setAttribute(Qt::WA_DontShowOnScreen);
-    page->show();
+    platform::ui::showForPicture(page);
     QApplication::processEvents();
     const QImage back = page->grab().toImage();
     combo->showPopup();
@@ -383,8 +382,7 @@ void renderEditingSamples(const QString &dir)
         grid->setNewItemRowVisible(true);
         layout->addWidget(grid);
         page.resize(380, 170);
-        page.setAttribute(Qt::WA_DontShowOnScreen);
-        page.show();
+        platform::ui::showForPicture(&page);
         QApplication::processEvents();
         grid->setFocus();
         grid->setCurrentCell(2, grid->column(QStringLiteral("NUMERO_TELEFONE")));

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -279,6 +280,30 @@ void TCF_Global_Form7::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
     FormShow(this);
+    if (!m_fittedToScreen) {
+        m_fittedToScreen = true;
+        // once its contents are laid out (FormShow filled them)
+        QTimer::singleShot(0, this, [this] { fitToScreen(); });
+    }
+}
+
+void TCF_Global_Form7::fitToScreen()
+{
+    // A window opens within its screen: one designed larger than the agent's
+    // screen takes the screen, never less than its layout needs.
+    QScreen *s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QSize room = s->availableGeometry().size();
+    if (width() <= room.width() && height() <= room.height())
+        return;
+    // the layout keeps what its contents need (a window that cannot be
+    // smaller stays as small as they allow)
+    setMinimumSize(minimumSize().boundedTo(room));
+    resize(size().boundedTo(room));
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void TCF_Global_Form7::keyPressEvent(QKeyEvent *event)

@@ -135,4 +135,6 @@ private:
     QMenu *m_popupMenu = nullptr;
     BorderStyle m_borderStyle = BorderStyle::Single;
     bool m_shownOnce = false;
+    bool m_fittedToScreen = false;
+    void fitToScreen();
 };

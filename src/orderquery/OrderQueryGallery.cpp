@@ -5,20 +5,21 @@
 #include "connection/U_ZENTA7.h"
 #include "platform/data/Query.h"
 #include "workbench/MinhasVendas.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 
 namespace {
 
 // Shown off screen (its show handler reads the data), then grabbed.
 void grab(QWidget *window, const QString &dir, const QString &file)
 {
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->show();
+    platform::ui::showForPicture(window);
     QApplication::processEvents();
-    window->grab().save(QDir(dir).filePath(file));
+    platform::ui::saveWindowPicture(window, QDir(dir).filePath(file));
     window->hide();
 }
 
@@ -31,9 +32,9 @@ void renderOrderQueryGallery(const QString &dir)
     // The workbench's "Minhas Vendas" tab with this month's orders.
     {
         MinhasVendas pagina;
-        pagina.resize(1500, 700);
-        pagina.setAttribute(Qt::WA_DontShowOnScreen);
-        pagina.show();
+        // the room the workbench's tab gives it on the agent's screen
+        pagina.resize(pagina.screen()->availableGeometry().size().boundedTo(QSize(1366, 640)));
+        platform::ui::showForPicture(&pagina);
         pagina.prepara(RetornaDataServidor().date(), RetornaEmpresa());
         pagina.PageControl1Change(true);
         if (auto *periodo = pagina.findChild<QComboBox *>(QStringLiteral("cmbPeriodo"))) {

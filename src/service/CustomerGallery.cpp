@@ -7,6 +7,7 @@
 #include "service/TF_TelemarketingLocalEntrega.h"
 #include "service/TF_TelemarketingTelefoneEntidade.h"
 #include "workbench/TF_Solicita_Alteracao_Credito.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,13 +30,14 @@ const QString kCliente = QStringLiteral(
 // Shown off screen (its show handler reads the data), then grabbed.
 void grab(QWidget *window, const QString &dir, const QString &file, const std::function<void()> &show = {})
 {
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    if (show)
+    if (show) {
+        window->setAttribute(Qt::WA_DontShowOnScreen);
         show();
-    else
-        window->show();
-    QApplication::processEvents();
-    window->grab().save(QDir(dir).filePath(file));
+        QApplication::processEvents();
+    } else {
+        platform::ui::showForPicture(window);
+    }
+    platform::ui::saveWindowPicture(window, QDir(dir).filePath(file));
     window->hide();
 }
 

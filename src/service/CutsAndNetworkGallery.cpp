@@ -7,6 +7,7 @@
 #include "service/TF_TelemarketingListaCortesProdutos.h"
 #include "service/TF_TelemarketingUltimasComprasProduto.h"
 #include "workbench/TF_Telemarketing.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,10 +60,9 @@ QVariantList primeiraLinha(const QString &sql)
 
 void grab(QWidget *window, const QString &dir, const QString &file)
 {
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->show();
+    platform::ui::showForPicture(window);
     QApplication::processEvents();
-    window->grab().save(QDir(dir).filePath(file));
+    platform::ui::saveWindowPicture(window, QDir(dir).filePath(file));
     window->hide();
 }
 
@@ -100,18 +100,14 @@ void renderCutsAndNetworkGallery(const QString &dir)
         TF_TelemarketingAtendimento janela(workbench);
         janela.encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
         janela.setQueryState(QStringLiteral("Edit"), distribuido.value(0).toDouble());
-        janela.setAttribute(Qt::WA_DontShowOnScreen);
-        janela.setWindowState(Qt::WindowNoState);
-        janela.resize(1366, 768);
-        janela.show();
-        QApplication::processEvents();
+        platform::ui::showForPicture(&janela);
         auto *abas = janela.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
         auto *detalhe = janela.findChild<QTabWidget *>(QStringLiteral("pageControlDetalhePedido"));
         if (abas && detalhe) {
             abas->setCurrentWidget(janela.findChild<QWidget *>(QStringLiteral("tabResumoPedido")));
             detalhe->setCurrentWidget(janela.findChild<QWidget *>(QStringLiteral("tabDistribuicaoRede")));
             QApplication::processEvents();
-            janela.grab().save(QDir(dir).filePath(QStringLiteral("network_distribution.png")));
+            platform::ui::saveWindowPicture(&janela, QDir(dir).filePath(QStringLiteral("network_distribution.png")));
         }
         janela.close();
     }

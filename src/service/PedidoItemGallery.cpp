@@ -5,6 +5,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Query.h"
 #include "service/TF_TelemarketingPedidoItem.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,10 +65,9 @@ void renderPedidoItemGallery(const QString &dir)
         contexto.codigoEmpresa = empresa;
         TF_TelemarketingPedidoItem dialogo(contexto);
         dialogo.editaLinhaCatalogo(dm.source(QStringLiteral("DTS_ConsultaPrecos")));
-        dialogo.setAttribute(Qt::WA_DontShowOnScreen);
-        dialogo.show();
+        platform::ui::showForPicture(&dialogo);
         QApplication::processEvents();
-        dialogo.grab().save(QDir(dir).filePath(QStringLiteral("item_detail.png")));
+        platform::ui::saveWindowPicture(&dialogo, QDir(dir).filePath(QStringLiteral("item_detail.png")));
         dialogo.hide();
         catalogo->cancel();
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "service/PerfilCliente.h"
 #include "service/TF_TelemarketingPerfilCliente.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,14 +28,12 @@ void renderProfileGallery(const QString &dir)
                             .toString();
 
     TF_TelemarketingPerfilCliente janela;
-    janela.resize(1280, 800);
     janela.carregaPerfil(10, cgc, matriz, RetornaEmpresa().toDouble(), cliente);
-    janela.setAttribute(Qt::WA_DontShowOnScreen);
-    janela.show();
+    platform::ui::showForPicture(&janela);
     QApplication::processEvents();
     const auto salva = [&](const char *arquivo) {
         QApplication::processEvents();
-        janela.grab().save(QDir(dir).filePath(QLatin1String(arquivo)));
+        platform::ui::saveWindowPicture(&janela, QDir(dir).filePath(QLatin1String(arquivo)));
     };
     PerfilCliente *perfil = janela.perfil();
     salva("profile_credit.png");

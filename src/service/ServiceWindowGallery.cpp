@@ -11,6 +11,7 @@
 #include "service/ItensPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,11 +80,7 @@ void renderServiceWindowGallery(const QString &dir)
     // the picture's call ends without a question and without an occurrence
     janela.encerraAtendimento = [](TF_TelemarketingAtendimento &) { return true; };
     janela.setQueryState(QStringLiteral("Insert"), 0);
-    janela.setAttribute(Qt::WA_DontShowOnScreen);
-    janela.setWindowState(Qt::WindowNoState);
-    janela.resize(1366, 768);
-    janela.show();
-    QApplication::processEvents();
+    platform::ui::showForPicture(&janela);
 
     // the order pictured is thrown away: everything it writes (header, items,
     // the customer's credit block switched off so that no item is refused for
@@ -100,11 +97,11 @@ void renderServiceWindowGallery(const QString &dir)
     }
     platform::ui::setMessageHandler({});
     QApplication::processEvents();
-    janela.grab().save(QDir(dir).filePath(QStringLiteral("service_catalogue.png")));
+    platform::ui::saveWindowPicture(&janela, QDir(dir).filePath(QStringLiteral("service_catalogue.png")));
     if (auto *abas = janela.findChild<QTabWidget *>(QStringLiteral("PageControl1"))) {
         abas->setCurrentWidget(janela.findChild<QWidget *>(QStringLiteral("tabResumoPedido")));
         QApplication::processEvents();
-        janela.grab().save(QDir(dir).filePath(QStringLiteral("service_order_summary.png")));
+        platform::ui::saveWindowPicture(&janela, QDir(dir).filePath(QStringLiteral("service_order_summary.png")));
     }
     descartavel.rollback();
     janela.close();

@@ -13,7 +13,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -44,7 +43,10 @@ TF_TelemarketingPerfilCliente::TF_TelemarketingPerfilCliente(QWidget *parent) : 
     ClientDataSet *ultimas = m_dm->dataSet(QStringLiteral("CDS_UltimasCompras"));
     ultimas->paramByName(QStringLiteral("QTD")).setValue(10);
     ultimas->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(0);
+    // at least 1100 x 720, and the whole screen when it is larger: the
+    // graphs label every product and the grids show their columns
     resize(1100, 720);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TF_TelemarketingPerfilCliente::~TF_TelemarketingPerfilCliente()
@@ -93,8 +95,6 @@ void TF_TelemarketingPerfilCliente::carregaTelemarketingPerfilCliente(int quanti
                                                                       const QString &cnpjMatriz, double codigoEmpresa,
                                                                       double codigoCliente)
 {
-    if (const QScreen *tela = screen())
-        resize(tela->availableGeometry().width(), height());
     carregaPerfil(quantidade, cnpj, cnpjMatriz, codigoEmpresa, codigoCliente);
     raise();
     activateWindow();

@@ -7,6 +7,7 @@
 #include "workbench/TF_Telemarketing.h"
 #include "workbench/TF_TelemarketingAgendamentos.h"
 #include "workbench/TF_TelemarketingDiaCompra.h"
+#include "platform/ui/WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,13 +34,12 @@ const QString kCliente = QStringLiteral(
 // Shown off screen (its show handler reads the data), then grabbed.
 void grab(QWidget *window, const QString &dir, const QString &file, const std::function<void()> &preparo = {})
 {
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->show();
+    platform::ui::showForPicture(window);
     QApplication::processEvents();
     if (preparo)
         preparo();
     QApplication::processEvents();
-    window->grab().save(QDir(dir).filePath(file));
+    platform::ui::saveWindowPicture(window, QDir(dir).filePath(file));
     window->hide();
 }
 
@@ -78,6 +78,11 @@ void renderSchedulingGallery(const QString &dir)
         janela.setMostraNomeFantasia(true);
         janela.resize(1000, 520);
         grab(&janela, dir, QStringLiteral("future_schedules.png"));
+    }
+    {
+        // the workbench itself, on this week's queue
+        TF_Telemarketing workbench;
+        grab(&workbench, dir, QStringLiteral("workbench.png"));
     }
     {
         // at the end of a call: the sales types first, with the next call
