@@ -180,6 +180,8 @@ private Q_SLOTS:
     void checkBoxColumnWritesThroughTheModel();
     void imageColumnShowsTheMappedIcon();
     void displayFormatOfAColumn();
+    void numbersShowTheirColumnsDecimals_data();
+    void numbersShowTheirColumnsDecimals();
 
     void editableColumnInAReadOnlyGrid();
     void enterAndTabInAnEditorWriteAndGoOn();
@@ -1035,6 +1037,39 @@ void TestGridView::displayFormatOfAColumn()
     GridColumn *data = m_grid->addColumn(QStringLiteral("DATA"));
     QCOMPARE(m_grid->displayText(m_grid->model()->index(0, data->modelColumn())), QStringLiteral("01/02/2024"));
     QCOMPARE(m_grid->displayText(m_grid->model()->index(3, data->modelColumn())), QString());
+}
+
+void TestGridView::numbersShowTheirColumnsDecimals_data()
+{
+    // the column's mask (or else its field's), the footer's sum format, and
+    // what rows 0 and 2 (100,5 and 3) and the sum (1.124,5) show
+    QTest::addColumn<QString>("columnFormat");
+    QTest::addColumn<QString>("fieldFormat");
+    QTest::addColumn<QString>("footerFormat");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("optional decimals of the column")
+        << "#,##0.##" << "" << "#,##0" << QStringList{"100,50", "3,00", "1.124,50"};
+    QTest::newRow("optional decimals of the field")
+        << "" << "#,###,###,##0.###" << "" << QStringList{"100,500", "3,000", "1.124,500"};
+    QTest::newRow("a footer with more decimals keeps them")
+        << "#,##0.#" << "" << ",0.000;;''" << QStringList{"100,5", "3,0", "1.124,500"};
+    QTest::newRow("whole numbers")
+        << "#,##0" << "" << "#,##0.00" << QStringList{"101", "3", "1.124,50"};
+}
+
+void TestGridView::numbersShowTheirColumnsDecimals()
+{
+    QFETCH(QString, columnFormat);
+    QFETCH(QString, fieldFormat);
+    QFETCH(QString, footerFormat);
+    QFETCH(QStringList, expected);
+    GridColumn *valor = m_grid->column(QStringLiteral("VALOR"));
+    m_model->setHeaderData(valor->modelColumn(), Qt::Horizontal, fieldFormat, platform::data::DisplayFormatRole);
+    valor->setDisplayFormat(columnFormat);
+    valor->setSummary(SummaryKind::Sum, footerFormat);
+    m_grid->setFooterVisible(true);
+    const auto cell = [&](int row) { return m_grid->displayText(m_grid->model()->index(row, valor->modelColumn())); };
+    QCOMPARE(QStringList({cell(0), cell(2), m_grid->footerText(QStringLiteral("VALOR"))}), expected);
 }
 
 QWidget *TestGridView::openEditor(int row, const QString &field)

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -70,6 +69,65 @@ QString formatWith(const QString &mask, const QVariant &v)
     if (platform::isDateValue(v))
         return DisplayFormat::formatDateTime(mask, toDateTime(v));
     return v.toString();
+}
+
+// A number mask's sections (positive;negative;zero), each left alone when it
+// quotes a literal text.
+QStringList numberSections(const QString &mask)
+{
+    return mask.split(u';');
+}
+
+bool isPlainNumberSection(const QString &section)
+{
+    return !section.contains(u'\'') && !section.contains(u'"')
+        && (section.contains(u'0') || section.contains(u'#'));
+}
+
+// The decimals a number mask shows at most ("#,##0.##": 2).
+int maskDecimals(const QString &mask)
+{
+    const QString first = numberSections(mask).value(0);
+    if (!isPlainNumberSection(first))
+        return -1;
+    const qsizetype point = first.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int decimals = 0;
+    for (qsizetype i = point + 1; i < first.size() && (first.at(i) == u'0' || first.at(i) == u'#'); ++i)
+        ++decimals;
+    return decimals;
+}
+
+// The mask with exactly `decimals` decimals in each plain number section:
+// every number of a column lines up on the same decimals.
+QString withDecimals(const QString &mask, int decimals)
+{
+    QStringList sections = numberSections(mask);
+    for (QString &section : sections) {
+        if (!isPlainNumberSection(section))
+            continue;
+        qsizetype end = section.size();
+        while (end > 0 && !(section.at(end - 1) == u'0' || section.at(end - 1) == u'#' || section.at(end - 1) == u'.'
+                            || section.at(end - 1) == u','))
+            --end;
+        const QString suffix = section.mid(end);
+        QString number = section.left(end);
+        const qsizetype point = number.indexOf(u'.');
+        if (point >= 0)
+            number.truncate(point);
+        if (decimals > 0)
+            number += u'.' + QString(decimals, u'0');
+        section = number + suffix;
+    }
+    return sections.join(u';');
+}
+
+// A cell's number with its column's decimals, never fewer.
+QString formatCell(const QString &mask, const QVariant &v)
+{
+    const int decimals = maskDecimals(mask);
+    return formatWith(decimals > 0 ? withDecimals(mask, decimals) : mask, v);
 }
 
 class GridDelegate : public QStyledItemDelegate
@@ -833,6 +891,13 @@ void GridView::applyLayout()
     updateGeometries();
 }
 
+QString GridView::columnMask(const GridColumn *column) const
+{
+    if (!column->displayFormat().isEmpty() || !m_source || column->modelColumn() < 0)
+        return column->displayFormat();
+    return m_source->headerData(column->modelColumn(), Qt::Horizontal, platform::data::DisplayFormatRole).toString();
+}
+
 int GridView::captionWidth(const GridColumn *column) const
 {
     // the caption's widest line, the header's edges (4 pixels each side and
@@ -918,9 +983,12 @@ QVariant GridView::value(int sourceRow, const QString &fieldName, int role) cons
 QString GridView::displayText(const QModelIndex &viewIndex) const
 {
     GridColumn *column = columnForSection(viewIndex.column());
-    if (column && !column->displayFormat().isEmpty()) {
+    if (column) {
+        const QString mask = columnMask(column);
         const QVariant raw = viewIndex.data(Qt::EditRole);
-        if (platform::isNumberValue(raw) || platform::isDateValue(raw))
+        if (!mask.isEmpty() && platform::isNumberValue(raw))
+            return formatCell(mask, raw);
+        if (!column->displayFormat().isEmpty() && platform::isDateValue(raw))
             return formatWith(column->displayFormat(), raw);
     }
     return plainText(viewIndex.data(Qt::DisplayRole));
@@ -929,11 +997,12 @@ QString GridView::displayText(const QModelIndex &viewIndex) const
 QString GridView::sourceText(int sourceRow, const GridColumn *column) const
 {
     const QModelIndex index = m_source->index(sourceRow, column->modelColumn());
-    if (!column->displayFormat().isEmpty()) {
-        const QVariant raw = index.data(Qt::EditRole);
-        if (platform::isNumberValue(raw) || platform::isDateValue(raw))
-            return formatWith(column->displayFormat(), raw);
-    }
+    const QString mask = columnMask(column);
+    const QVariant raw = index.data(Qt::EditRole);
+    if (!mask.isEmpty() && platform::isNumberValue(raw))
+        return formatCell(mask, raw);
+    if (!column->displayFormat().isEmpty() && platform::isDateValue(raw))
+        return formatWith(column->displayFormat(), raw);
     return plainText(index.data(Qt::DisplayRole));
 }
 
@@ -1165,10 +1234,18 @@ QString GridView::footerText(const QString &fieldName) const
     if (v.isNull())
         return {};
     QString mask = c->summaryFormat();
-    if (mask.isEmpty() && c->summaryKind() != SummaryKind::Count)
-        mask = c->displayFormat();
+    if (c->summaryKind() == SummaryKind::Count)
+        return mask.isEmpty() ? plainText(v) : formatWith(mask, v);
+    // a sum, average or extreme shows its column's decimals: the footer of
+    // quantities of 2,38 is 2,38, not 2
+    const QString column = columnMask(c);
+    if (mask.isEmpty())
+        mask = column;
     if (mask.isEmpty())
         return plainText(v);
+    const int decimals = maskDecimals(column);
+    if (decimals >= 0 && maskDecimals(mask) >= 0)
+        return formatWith(withDecimals(mask, std::max(decimals, maskDecimals(mask))), v);
     return formatWith(mask, v);
 }
 
@@ -1364,6 +1441,7 @@ void GridView::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
 }
+
 
 // --- editing
 

@@ -257,6 +257,7 @@ public:
     // Enter in the grid: the next column, wrapping to the first.
     void moveToNextColumn();
 
+
     // Columns added or removed in a batch (the fifty store columns of a
     // distribution grid): laid out once, at the end.
     void beginUpdate();
@@ -334,6 +335,8 @@ private:
     // The least width that shows a column's caption whole: a column set
     // narrower is drawn this wide (the widths given are minimums).
     int captionWidth(const GridColumn *column) const;
+    // The number mask a column's cells show: its own, else its field's.
+    QString columnMask(const GridColumn *column) const;
     void columnChanged(GridColumn *column, bool layout);
     void sectionResized(int section, int oldSize, int newSize);
     bool isColumnShown(const GridColumn *column) const;
