@@ -387,6 +387,7 @@ TF_PesquisaGlobal_zt::TF_PesquisaGlobal_zt(QWidget *parent, Connection *connecti
     connect(d->ui.Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { d->searchMenu->popup(d->ui.Word_Search->mapToGlobal(pos)); });
     d->ui.Word_Search->installEventFilter(this);
+    d->ui.cxGrid1->setSearchBox(d->ui.Word_Search);
     grid->installEventFilter(this);
 }
 
@@ -594,10 +595,10 @@ bool TF_PesquisaGlobal_zt::eventFilter(QObject *watched, QEvent *event)
             d->ui.cxGrid1->setFocus();
             return true;
         }
-        // Down and Page Down in the search box go on in the grid: type, go
-        // down to the row, Enter.
-        if (watched == d->ui.Word_Search && key->modifiers() == Qt::NoModifier
-            && (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown)) {
+        // Down in the search box goes to the grid's first row (the grid's
+        // search box); Page Down goes on in the grid as well: type, go down
+        // to the row, Enter.
+        if (watched == d->ui.Word_Search && key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_PageDown) {
             GridView *grid = d->ui.cxGrid1;
             grid->setFocus();
             if (grid->model()->rowCount() > 0 && !grid->currentIndex().isValid())

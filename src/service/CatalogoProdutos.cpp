@@ -122,6 +122,7 @@ CatalogoProdutos::CatalogoProdutos(TDMTelemarketing *dm, QWidget *parent) : QWid
     ly->addWidget(barra);
 
     montaGrade();
+    m_grade->setSearchBox(m_pesquisa);
     ly->addWidget(m_grade, 1);
 
     // legend, desired quantity and the order totals
@@ -645,6 +646,7 @@ bool CatalogoProdutos::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched == m_grade && !m_grade->cellEditor()) {
         // Esc and Enter on the grid are the catalogue's, not the window's
+        // (Esc goes back to the grid's search box)
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         if (tecla == Qt::Key_Escape || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             event->accept();
@@ -655,10 +657,6 @@ bool CatalogoProdutos::eventFilter(QObject *watched, QEvent *event)
         const int tecla = static_cast<QKeyEvent *>(event)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
         if (watched == m_grade) {
-            if (tecla == Qt::Key_Escape && !m_grade->cellEditor()) {
-                m_pesquisa->setFocus();
-                return true;
-            }
             if (enter && !m_grade->cellEditor()) {
                 if (posicionaNaLinha(m_grade->currentIndex()))
                     Q_EMIT incluirProduto(Origem::Enter);

@@ -446,6 +446,7 @@ void TF_Telemarketing::FormCreate(QObject *Sender)
     ui.btnLimparPesquisa->setGlyph(glyph(QStringLiteral("Cancela")));
     ui.SpBVoltar->setGlyph(glyph(QStringLiteral("Sair")));
     ui.pnlPequisa->setVisible(false);
+    d->queueGrid()->setSearchBox(ui.Edit2); // Down from the search box: the queue's first row
     connect(ui.Edit2, &QLineEdit::textEdited, this, [this](const QString &texto) {
         // upper-case input
         const QString maiusculo = texto.toUpper();

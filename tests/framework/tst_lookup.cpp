@@ -687,8 +687,10 @@ void TestLookup::typeGoDownAndChoose()
         QTest::keyClicks(dlg.search, QStringLiteral("campo"));
         QCOMPARE(dlg.rows(), 2);
         second = dlg.column(1).value(1);
-        QTest::keyClick(dlg.search, Qt::Key_Down); // into the grid, on to the second row
+        QTest::keyClick(dlg.search, Qt::Key_Down); // into the grid, on its first row
         QCOMPARE(QApplication::focusWidget(), dlg.grid);
+        QCOMPARE(dlg.grid->currentIndex().row(), 0);
+        QTest::keyClick(dlg.grid, Qt::Key_Down); // on to the second row
         QCOMPARE(dlg.grid->currentIndex().row(), 1);
         QTest::keyClick(dlg.grid, Qt::Key_Return);
     });

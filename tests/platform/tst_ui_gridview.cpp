@@ -182,6 +182,7 @@ private Q_SLOTS:
     void displayFormatOfAColumn();
     void numbersShowTheirColumnsDecimals_data();
     void numbersShowTheirColumnsDecimals();
+    void downFromTheSearchBoxEscBack();
 
     void editableColumnInAReadOnlyGrid();
     void enterAndTabInAnEditorWriteAndGoOn();
@@ -1070,6 +1071,29 @@ void TestGridView::numbersShowTheirColumnsDecimals()
     m_grid->setFooterVisible(true);
     const auto cell = [&](int row) { return m_grid->displayText(m_grid->model()->index(row, valor->modelColumn())); };
     QCOMPARE(QStringList({cell(0), cell(2), m_grid->footerText(QStringLiteral("VALOR"))}), expected);
+}
+
+void TestGridView::downFromTheSearchBoxEscBack()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_grid->setSearchBox(m_after);
+    m_grid->setCurrentCell(3, m_grid->column(QStringLiteral("NOME")));
+    m_after->setFocus();
+    m_after->setText(QStringLiteral("silva"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), m_grid);
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(m_grid->currentColumn()->fieldName(), QStringLiteral("NOME"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // in the grid, Down goes on
+    QCOMPARE(m_grid->currentIndex().row(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), m_after);
+    QCOMPARE(m_after->selectedText(), QStringLiteral("silva"));
+    // a grid without rows leaves Down to the box
+    m_model->removeRows(0, m_model->rowCount());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), m_after);
 }
 
 QWidget *TestGridView::openEditor(int row, const QString &field)

@@ -222,6 +222,13 @@ void TestCatalogue::enterOnASearchWithOneRowAsksForTheProduct()
     op::key(Qt::Key_Return);
     QCOMPARE(pedidos.count(), 0);
     QVERIFY(op::focused() != pesquisa);
+    // Down from the search box: the grid's first row; Esc: back to the box
+    op::click(pesquisa);
+    op::key(Qt::Key_Down);
+    QCOMPARE(op::focused(), catalogo()->grade());
+    QCOMPARE(catalogo()->grade()->currentIndex().row(), 0);
+    op::key(Qt::Key_Escape);
+    QCOMPARE(op::focused(), pesquisa);
     // one row: Enter asks for it, as a double click on it would
     op::click(pesquisa);
     op::key(Qt::Key_End);

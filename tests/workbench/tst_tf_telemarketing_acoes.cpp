@@ -8,6 +8,7 @@
 #include "connection/TGlobal_Library.h"
 #include "order/TDMTelemarketing.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
 
 #include <QCheckBox>
@@ -300,6 +301,12 @@ void TestWorkbenchActions::queueKeysMoveTheFocus()
     QTest::keyClick(grade, Qt::Key_Escape);
     QTRY_VERIFY(pesquisa->hasFocus());
     QCOMPARE(pesquisa->selectedText(), QStringLiteral("MERC"));
+    // Down from the search box: the queue's first row
+    QTest::keyClick(pesquisa, Qt::Key_Down);
+    QTRY_VERIFY(grade->hasFocus());
+    QCOMPARE(f->componente<platform::ui::GridView>("cxGrid2DBBandedTableView1")->currentIndex().row(), 0);
+    QTest::keyClick(grade, Qt::Key_Escape);
+    QTRY_VERIFY(pesquisa->hasFocus());
 
     // F5: the customer's purchase days
     QTest::keyClick(pesquisa, Qt::Key_F5);

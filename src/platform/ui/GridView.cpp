@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -1439,9 +1440,65 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Escape && !modifiers && m_searchBox && m_searchBox->isVisible()
+        && m_searchBox->isEnabled()) {
+        m_searchBox->setFocus(Qt::ShortcutFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(m_searchBox))
+            edit->selectAll();
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
+namespace {
+
+// Down in a search box: the grid's first row.
+class SearchBoxKeys : public QObject
+{
+public:
+    SearchBoxKeys(GridView *grid, QWidget *box) : QObject(grid), m_grid(grid), m_box(box)
+    {
+        box->installEventFilter(this);
+    }
+    ~SearchBoxKeys() override
+    {
+        if (m_box)
+            m_box->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Down || key->modifiers() != Qt::NoModifier || !m_grid->isVisible()
+            || !m_grid->isEnabled() || m_grid->model()->rowCount() == 0)
+            return false;
+        GridColumn *column = m_grid->currentColumn();
+        if (!column && !m_grid->visibleColumns().isEmpty())
+            column = m_grid->visibleColumns().first();
+        m_grid->setFocus(Qt::OtherFocusReason);
+        m_grid->setCurrentCell(0, column);
+        return true;
+    }
+
+private:
+    GridView *m_grid;
+    QPointer<QWidget> m_box;
+};
+
+} // namespace
+
+void GridView::setSearchBox(QWidget *box)
+{
+    delete m_searchBoxKeys;
+    m_searchBoxKeys = nullptr;
+    m_searchBox = box;
+    if (box)
+        m_searchBoxKeys = new SearchBoxKeys(this, box);
+}
 
 // --- editing
 

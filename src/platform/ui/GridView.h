@@ -257,6 +257,12 @@ public:
     // Enter in the grid: the next column, wrapping to the first.
     void moveToNextColumn();
 
+    // The search box above the grid: Down in the box goes to the grid's
+    // first row (the current column kept), Esc in the grid (no cell being
+    // edited, no pending row to cancel) goes back to the box with its text
+    // selected. One box per grid; nullptr unlinks it.
+    void setSearchBox(QWidget *box);
+    QWidget *searchBox() const { return m_searchBox; }
 
     // Columns added or removed in a batch (the fifty store columns of a
     // distribution grid): laid out once, at the end.
@@ -349,6 +355,8 @@ private:
     QString sourceText(int sourceRow, const GridColumn *column) const;
     bool cancelPendingRow();
 
+    QPointer<QWidget> m_searchBox;
+    QObject *m_searchBoxKeys = nullptr;
     QPointer<QAbstractItemModel> m_source;
     QItemSelectionModel *m_sourceSelection = nullptr;
     bool m_syncingSelection = false;
