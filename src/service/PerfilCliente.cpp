@@ -165,8 +165,12 @@ PerfilCliente::PerfilCliente(TDMTelemarketing *dm, bool janelaPerfil, QWidget *p
     m_detalhe->setObjectName(QStringLiteral("PageControlDetalhePerfil"));
     montaUltimasCompras(m_detalhe->addPage(QStringLiteral("TabSheetUltimasCompras"), QStringLiteral("Últimas Compras")));
     montaGraficos(m_detalhe->addPage(QStringLiteral("TabSheetGraficos"), QStringLiteral("Gráficos (Últimos 12 meses)")));
-    divisor->setStretchFactor(0, 2);
-    divisor->setStretchFactor(1, 3);
+    // the credit pages keep what they need, the last purchases and the
+    // graphs take the rest: the best sellers' chart labels every product
+    divisor->setChildrenCollapsible(false);
+    divisor->setStretchFactor(0, 0);
+    divisor->setStretchFactor(1, 1);
+    divisor->setSizes({1, QWIDGETSIZE_MAX / 2});
 
     connect(m_detalhe, &QTabWidget::currentChanged, this, [this] { runGuarded(window(), [this] { exibeGraficos(); }); });
     connect(m_graficos, &QTabWidget::currentChanged, this, [this] { runGuarded(window(), [this] { exibeGraficos(); }); });

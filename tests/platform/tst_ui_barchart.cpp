@@ -42,6 +42,7 @@ private Q_SLOTS:
     void barsWithLabelsMarksAndTitle_data();
     void barsWithLabelsMarksAndTitle();
     void emptyDataIsAnEmptyChart();
+    void everyProductIsLabelled();
 };
 
 void TestBarChart::barsWithLabelsMarksAndTitle_data()
@@ -119,6 +120,31 @@ void TestBarChart::emptyDataIsAnEmptyChart()
     chart.add(QStringLiteral("ARROZ 5KG"), 8);
     QCOMPARE(chart.series()->barSets().first()->count(), 2);
     QCOMPARE(chart.categoryAxis()->count(), 2);
+}
+
+void TestBarChart::everyProductIsLabelled()
+{
+    // the twenty best sellers on the profile's graph page: each bar has its
+    // label, whole, beside it, one under the other
+    BarChart chart(BarChart::Horizontal);
+    chart.setTitle(QStringLiteral("Produtos mais vendidos para o cliente nos últimos 12 meses em KG"));
+    QList<BarChart::Bar> bars;
+    for (int i = 0; i < 20; ++i)
+        bars.append({QStringLiteral("Macarrão Espaguete c - %1").arg(10200 + i), 500.0 + 75 * i});
+    chart.setBars(bars);
+    const QImage image = chart.render(QSize(1200, 400));
+    QCOMPARE(chart.barLabels().size(), 20);
+    double previous = -1;
+    for (int i = 0; i < 20; ++i) {
+        QGraphicsSimpleTextItem *label = chart.barLabels()[i];
+        QCOMPARE(label->text(), bars[i].label);
+        QVERIFY(label->isVisible());
+        const QRectF box = label->mapRectToScene(label->boundingRect());
+        QVERIFY(QRectF(image.rect()).contains(box));
+        QVERIFY(box.right() < chart.chart()->plotArea().left());
+        QVERIFY(box.center().y() != previous);
+        previous = box.center().y();
+    }
 }
 
 QTEST_MAIN(TestBarChart)

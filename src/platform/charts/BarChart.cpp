@@ -17,6 +17,13 @@
 
 namespace platform::charts {
 
+namespace {
+
+// Between a bar's label and the plot.
+constexpr int kBarLabelGap = 12;
+
+} // namespace
+
 BarChart::BarChart(Orientation orientation, QWidget *parent)
     : QChartView(parent)
     , m_orientation(orientation)
@@ -45,6 +52,10 @@ BarChart::BarChart(Orientation orientation, QWidget *parent)
     c->addAxis(m_values, orientation == Horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     m_series->attachAxis(m_categories);
     m_series->attachAxis(m_values);
+
+    if (orientation == Horizontal)
+        m_categories->setLabelsVisible(false);
+    m_margins = c->margins();
 
     connect(c, &QChart::plotAreaChanged, this, &BarChart::placeMarks);
     rebuild();
@@ -141,6 +152,8 @@ void BarChart::rebuild()
     m_categories->clear();
     qDeleteAll(m_marks);
     m_marks.clear();
+    qDeleteAll(m_barLabels);
+    m_barLabels.clear();
 
     QStringList labels;
     QList<qreal> values;
@@ -173,6 +186,19 @@ void BarChart::rebuild()
         mark->setFont(font);
         m_marks << mark;
     }
+    if (m_orientation == Horizontal) {
+        int widest = 0;
+        for (const Bar &bar : std::as_const(m_bars)) {
+            auto *label = new QGraphicsSimpleTextItem(bar.label, chart());
+            label->setFont(m_categories->labelsFont());
+            label->setBrush(m_categories->labelsBrush());
+            widest = std::max(widest, int(std::ceil(label->boundingRect().width())));
+            m_barLabels << label;
+        }
+        QMargins margins = m_margins;
+        margins.setLeft(m_margins.left() + widest + kBarLabelGap);
+        chart()->setMargins(margins);
+    }
     placeMarks();
 }
 
@@ -197,6 +223,14 @@ void BarChart::placeMarks()
         }
         mark->setPos(at);
         mark->setVisible(m_marksVisible && plot.isValid() && std::isfinite(at.x()) && std::isfinite(at.y()));
+    }
+    // each bar's label right-aligned left of the plot, centred on its bar
+    for (int i = 0; i < m_barLabels.size(); ++i) {
+        QGraphicsSimpleTextItem *label = m_barLabels[i];
+        const QRectF box = label->boundingRect();
+        const double centre = chart()->mapToPosition(QPointF(0, i), m_series).y();
+        label->setPos(plot.left() - kBarLabelGap / 2 - box.width(), centre - box.height() / 2);
+        label->setVisible(plot.isValid() && std::isfinite(centre));
     }
 }
 

@@ -82,6 +82,10 @@ public:
     QValueAxis *valueAxis() const { return m_values; }
     // The marks as drawn (one per bar, hidden with the marks).
     QList<QGraphicsSimpleTextItem *> marks() const { return m_marks; }
+    // A horizontal chart writes each bar's label left of it itself, every
+    // one of them (the category axis would leave out every other label of a
+    // long list); empty for a vertical chart, whose axis labels its bars.
+    QList<QGraphicsSimpleTextItem *> barLabels() const { return m_barLabels; }
 
     // The chart drawn at a size, without showing it on screen.
     QImage render(const QSize &size);
@@ -97,6 +101,8 @@ private:
     QValueAxis *m_values = nullptr;
     QList<Bar> m_bars;
     QList<QGraphicsSimpleTextItem *> m_marks;
+    QList<QGraphicsSimpleTextItem *> m_barLabels;
+    QMargins m_margins; // the chart's own, before the room of the bar labels
     bool m_marksVisible = true;
     QString m_marksFormat;
     QColor m_marksColor = Qt::black;
