@@ -22,6 +22,7 @@
 #include "platform/ui/EditBox.h"
 #include "platform/ui/GridView.h"
 #include "connection/U_ZENTA7.h"
+#include "service/CabecalhoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
 
@@ -102,7 +103,7 @@ private Q_SLOTS:
             }
             return best;
         };
-        const double carga = melhor(3, [&] { janela.carregaConsultaPrecos(); });
+        const double carga = melhor(3, [&] { janela.cabecalho()->carregaConsultaPrecos(); });
         ds->setFiltered(false);
         const int linhas = ds->recordCount();
         platform::data::Binds binds;
@@ -164,7 +165,7 @@ private Q_SLOTS:
         const auto atendimento = abreAtendimento(workbench);
         TF_TelemarketingAtendimento &janela = *atendimento;
         try {
-            janela.gravaCabecalhoPedido();
+            janela.cabecalho()->gravaCabecalhoPedido();
         } catch (const std::exception &e) {
             QFAIL(e.what());
         } catch (const platform::data::Abort &) {

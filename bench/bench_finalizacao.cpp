@@ -23,6 +23,7 @@
 #include "platform/data/Connection.h"
 #include "service/CatalogoProdutos.h"
 #include "service/ItensPedido.h"
+#include "service/CabecalhoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
             montaPedido(*janela);
             if (QTest::currentTestFailed())
                 return;
-            janela->vQtdeNegociadaPorItem = porItem;
+            janela->cabecalho()->vQtdeNegociadaPorItem = porItem;
             const double pedido =
                 janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido"))->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
 

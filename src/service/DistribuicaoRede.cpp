@@ -17,6 +17,7 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
 #include "service/AtendimentoRedeStatements.h"
+#include "service/CabecalhoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingAtendimentoRede.h"
 
@@ -264,7 +265,7 @@ void DistribuicaoRede::pageControlDetalhePedidoChange()
 
 bool DistribuicaoRede::temSaldoParaDistribuir()
 {
-    if (!verificaSaldoEstoque || !(m_janela.vQtdeNegociadaPorItem || m_janela.vExibirQtdeNegociadaMixProduto))
+    if (!verificaSaldoEstoque || !(m_janela.cabecalho()->vQtdeNegociadaPorItem || m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto))
         return true;
     const Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
     if (!parametros->active() || parametros->isEmpty()

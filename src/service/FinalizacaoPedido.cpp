@@ -16,6 +16,7 @@
 #include "service/DistribuicaoRede.h"
 #include "service/FinalizacaoPedidoStatements.h"
 #include "service/ItensPedido.h"
+#include "service/CabecalhoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingFinalizar.h"
 #include "workbench/TF_Telemarketing.h"
@@ -251,11 +252,11 @@ bool FinalizacaoPedido::finalizarPedido()
 
     // 5a. automatic cut
     Query *parametros = m_dm.query(QStringLiteral("Q_ParametrosVendas"));
-    if ((m_janela.vQtdeNegociadaPorItem || m_janela.vExibirQtdeNegociadaMixProduto)
+    if ((m_janela.cabecalho()->vQtdeNegociadaPorItem || m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto)
         && parametros->currentFloat("CORTE_AUTOMATICO_PEDIDO") > 0 && !corteAutomatico())
         return false;
     // 5b. mix
-    if (m_janela.vExibirQtdeNegociadaMixProduto && totalQuantidade < pedido->currentFloat("QUANTIDADE_PREVISTA"))
+    if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto && totalQuantidade < pedido->currentFloat("QUANTIDADE_PREVISTA"))
         para(kMensagemMix, &m_janela);
     // 5c. the per-order limit
     order::credito::PedidoCredito credito;
@@ -263,7 +264,7 @@ bool FinalizacaoPedido::finalizarPedido()
     credito.codigoEmpresa = m_janela.codigoEmpresa();
     credito.sequencialPedido = chavePedido;
     credito.sequencialCategoria = pedido->currentFloat("SEQUENCIAL_CATEGORIA_PEDIDO");
-    credito.tipoEspecie = m_janela.tipoEspecieCobranca();
+    credito.tipoEspecie = m_janela.cabecalho()->tipoEspecieCobranca();
     credito.valorPedido = platform::Decimal::fromVariant(itens->fieldByName(QStringLiteral("VALOR_TOTAL_PEDIDO")).value());
     // refused: after its box, the end of the call fails with its text
     if (!order::credito::verificaLimiteFinalizacao(m_dm, credito, &m_janela))
@@ -278,7 +279,7 @@ bool FinalizacaoPedido::finalizarPedido()
         return false;
     // 7.
     Field &prevista = pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"));
-    if (m_janela.vExibirQtdeNegociadaMixProduto)
+    if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto)
         prevista.setAsFloat(totalQuantidade);
     else
         prevista.clear();

@@ -23,6 +23,7 @@
 #include "platform/ui/EditBox.h"
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
+#include "service/CabecalhoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingPedidoItem.h"
 #include "workbench/TF_Telemarketing.h"
@@ -436,8 +437,8 @@ void ItensPedido::incluiDoCatalogo(CatalogoProdutos::Origem origem)
             }
             // an order not yet stored gets its header before its first item
             // (whichever way the item is asked for)
-            if (!m_janela.pedidoGravado(cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")))
-                m_janela.gravaCabecalhoPedido();
+            if (!m_janela.cabecalho()->pedidoGravado(cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")))
+                m_janela.cabecalho()->gravaCabecalhoPedido();
             incluiProduto(origem == CatalogoProdutos::Origem::BotaoIncluir);
             if (origem == CatalogoProdutos::Origem::BotaoIncluir)
                 m_catalogo.filtraProdutos();
@@ -459,7 +460,7 @@ void ItensPedido::b_adicionaClick()
             const double campanhaItem = item->currentFloat("ID_CAMPANHA_FIFO");
             if (campanhaItem != catalogo->currentFloat("ID_CAMPANHA_FIFO") && campanhaItem != 0
                 && cds("CDS_Campanha")->locate(QStringLiteral("ID_CAMPANHA_FIFO"), campanhaItem))
-                m_janela.selecionaCampanha(campanhaItem);
+                m_janela.cabecalho()->selecionaCampanha(campanhaItem);
             if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), item->currentValue("CODIGO_PRODUTO")))
                 incluiProduto(false);
         } catch (...) {
@@ -496,7 +497,7 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     }
     // 2. a negotiated mix needs the desired quantity
     const double pretendida = m_catalogo.EdtQtdePretendida()->Value();
-    if (m_janela.vExibirQtdeNegociadaMixProduto && pretendida <= 0) {
+    if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto && pretendida <= 0) {
         showMessage({.text = QStringLiteral("Atenção!\rNão foi informado a \"Quantidade Pretendida\"\r"),
                      .title = QStringLiteral("Atenção"),
                      .icon = MessageIcon::Error},
@@ -507,13 +508,13 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     // 3.-5. the dialog over the catalogue row
     ContextoPedidoItem contexto;
     contexto.codigoEmpresa = m_janela.codigoEmpresa();
-    contexto.condicaoDescontoAcrescer = m_janela.condicaoDescontoAcrescer() == 1;
-    contexto.exibirQtdeNegociadaMixProduto = m_janela.vExibirQtdeNegociadaMixProduto;
+    contexto.condicaoDescontoAcrescer = m_janela.cabecalho()->condicaoDescontoAcrescer() == 1;
+    contexto.exibirQtdeNegociadaMixProduto = m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto;
     contexto.itemPreenchePrecoMinimo = [this] { ItemPreenchePrecoMinimo(); };
     contexto.preparaListaProdutos = [this] { m_catalogo.garanteListaProdutos(); };
     auto dialogo = std::make_unique<TF_TelemarketingPedidoItem>(contexto, &m_janela);
     dialogo->setCodigoProdutoEditavel(codigoEditavel);
-    if (order::credito::clienteBloqueado(m_janela.codigoCliente(), m_janela.tipoEspecieCobranca(), &m_janela))
+    if (order::credito::clienteBloqueado(m_janela.codigoCliente(), m_janela.cabecalho()->tipoEspecieCobranca(), &m_janela))
         return;
     dialogo->editaLinhaCatalogo(m_dm->source(QStringLiteral("DTS_ConsultaPrecos")));
     catalogo->ensureEditing();
@@ -521,7 +522,7 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     // 6. the price proposed for a new item
     if (catalogo->currentFloat("VALOR_UNITARIO") <= 0) {
         double preco = catalogo->currentFloat("PRECO");
-        if (m_janela.vExibirQtdeNegociadaMixProduto)
+        if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto)
             preco = catalogo->currentFloat(QStringLiteral("PRECO_FAIXA%1")
                                           .arg(m_catalogo.faixaDaQuantidade(pretendida))
                                           .toLatin1()
@@ -541,7 +542,7 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
             InsereItemPedido();
             TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
                                      {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
-            if (m_janela.vExibirQtdeNegociadaMixProduto && cds("CDS_Pedido")->isEditing())
+            if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto && cds("CDS_Pedido")->isEditing())
                 edtQuantidadePrevistaExit();
         }
     } else if (quantidadeAnterior <= 0 && catalogo->active() && !catalogo->isEmpty()) {
@@ -827,8 +828,8 @@ void ItensPedido::b_excluiClick()
     item->close();
     item->open();
     if (item->isEmpty()) {
-        m_janela.habilitaSeletoresCabecalho(true);
-        m_janela.recarregaCampanhaSeVisivel();
+        m_janela.cabecalho()->habilitaSeletoresCabecalho(true);
+        m_janela.cabecalho()->recarregaCampanhaSeVisivel();
         TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
                                  {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
     }
@@ -949,7 +950,7 @@ void ItensPedido::regrasItem(DataSet &item, bool listaTemporaria)
     credito.codigoEmpresa = m_janela.codigoEmpresa();
     credito.sequencialPedido = pedido.currentFloat("SEQUENCIAL_PEDIDO");
     credito.sequencialCategoria = pedido.currentFloat("SEQUENCIAL_CATEGORIA_PEDIDO");
-    credito.tipoEspecie = m_janela.tipoEspecieCobranca();
+    credito.tipoEspecie = m_janela.cabecalho()->tipoEspecieCobranca();
     credito.valorPedido = valorPedido;
     if (!order::credito::verificaCreditoItem(*m_dm, credito, &m_janela))
         throw Abort();
@@ -984,7 +985,7 @@ void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
     consulta.sequencialLinha = item.currentFloat("SEQUENCIAL_LINHA");
     consulta.sequencialItemPedido = item.currentFloat("SEQUENCIAL_ITEM_PEDIDO");
     consulta.idCampanhaFifo = item.currentFloat("ID_CAMPANHA_FIFO");
-    if (m_janela.vExibirQtdeNegociadaMixProduto) {
+    if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto) {
         consulta.quantidadePrevista = listaTemporaria ? pedido.currentFloat("QUANTIDADE_PREVISTA")
                                                       : item.currentFloat("TOTAL_QUANTIDADE_ITEM");
     } else if (item.currentText("TIPO_UNIDADE_MEDIDA") == QLatin1String("P")) {
@@ -1000,7 +1001,7 @@ void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
         TDMTelemarketing::reabre(*parametros, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
     contexto.itemAbaixoTabela = parametros->currentFloat("ITEM_PEDIDO_ABAIXO_TABELA") != 0;
     contexto.utilizaTabelaPreco = order::preco::ValidaTabelaPreco();
-    contexto.condicaoDescontoAcrescer = m_janela.condicaoDescontoAcrescer() == 1;
+    contexto.condicaoDescontoAcrescer = m_janela.cabecalho()->condicaoDescontoAcrescer() == 1;
     contexto.campanhaSelecionada = campanhaSelecionada();
     order::preco::ItemPreco preco;
     preco.codigoProduto = item.currentText("CODIGO_PRODUTO");
@@ -1024,7 +1025,7 @@ void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
 void ItensPedido::habilitaCabecalhoPedido()
 {
     const ClientDataSet *temp = cds("CDS_TempItemPedido");
-    m_janela.habilitaSeletoresCabecalho(!temp->active() || temp->isEmpty());
+    m_janela.cabecalho()->habilitaSeletoresCabecalho(!temp->active() || temp->isEmpty());
 }
 
 void ItensPedido::aposMoverLista()
@@ -1035,14 +1036,14 @@ void ItensPedido::aposMoverLista()
     const bool temLinha = lista->active() && !lista->isEmpty();
     m_editar->setEnabled(temLinha);
     m_excluir->setEnabled(temLinha);
-    if (m_janela.vExibirQtdeNegociadaMixProduto)
+    if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto)
         m_calcular->setEnabled(temLinha);
 }
 
 void ItensPedido::atualizaRestanteMix()
 {
     ClientDataSet *pedido = cds("CDS_Pedido");
-    if (!m_janela.vExibirQtdeNegociadaMixProduto || !pedido->active() || pedido->isEmpty())
+    if (!m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto || !pedido->active() || pedido->isEmpty())
         return;
     const ClientDataSet *lista = m_dm->Query_State() == kEdit ? cds("CDS_ItemPedidoEdicao") : cds("CDS_TempItemPedido");
     pedido->ensureEditing();
@@ -1069,7 +1070,7 @@ void ItensPedido::EdtQtdePretendidaExit()
     if (!catalogo->active() || catalogo->isEmpty())
         return;
     m_catalogo.destacaFaixa(0);
-    if (!m_janela.vExibirQtdeNegociadaMixProduto)
+    if (!m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto)
         return;
     const double q = m_catalogo.EdtQtdePretendida()->Value();
     m_catalogo.destacaFaixa(m_catalogo.faixaDaQuantidade(q));
@@ -1118,7 +1119,7 @@ void ItensPedido::recalculaPrecoMinimoItens()
         for (lista->first(); !lista->eof(); lista->next()) {
             order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(pedido);
             consulta.sequencialCondicaoPagamento = order::preco::condicaoPagamentoPreco(
-                m_janela.chaveTabelaSelecionada(), pedido.currentFloat("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+                m_janela.cabecalho()->chaveTabelaSelecionada(), pedido.currentFloat("SEQUENCIAL_CONDICAO_PAGAMENTO"));
             consulta.sequencialProduto = lista->currentFloat("SEQUENCIAL_PRODUTO");
             consulta.codigoEmpresa = m_janela.codigoEmpresa();
             consulta.sequencialLinha = lista->currentFloat("SEQUENCIAL_LINHA");
@@ -1213,13 +1214,13 @@ void ItensPedido::ItemPreenchePrecoMinimo()
     const Field &fechado = pedido->fieldByName(QStringLiteral("FECHADO"));
     if (fechado.isNull() || fechado.asFloat() > 0)
         return;
-    if (m_janela.variacaoUnidadeTabelaSelecionada() > 0)
+    if (m_janela.cabecalho()->variacaoUnidadeTabelaSelecionada() > 0)
         m_mensagemGrid->hide();
     ClientDataSet *lista = m_dm->CDS_Item();
     if (!lista->active())
         return;
     const bool insercao = m_dm->Query_State() == kInsert;
-    const double tabelaPreco = insercao ? m_janela.chaveTabelaSelecionada() : pedido->currentFloat("SEQUENCIAL_TABELA_PRECO");
+    const double tabelaPreco = insercao ? m_janela.cabecalho()->chaveTabelaSelecionada() : pedido->currentFloat("SEQUENCIAL_TABELA_PRECO");
     // the condition the item's price rules price it with (the cash condition
     // of a 'CA' or 'CO' table): an item saved at its minimum is never shown
     // below it
@@ -1237,7 +1238,7 @@ void ItensPedido::ItemPreenchePrecoMinimo()
             consulta.codigoEmpresa = m_janela.codigoEmpresa();
             consulta.sequencialLinha = lista->currentFloat("SEQUENCIAL_LINHA");
             consulta.quantidadePrevista =
-                m_janela.vExibirQtdeNegociadaMixProduto
+                m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto
                     ? qMax(pedido->currentFloat("QUANTIDADE_PREVISTA"), lista->currentFloat("TOTAL_QUANTIDADE_ITEM"))
                     : lista->currentFloat("QUANTIDADE_ITEM_FATOR");
             consulta.sequencialItemPedido = lista->currentFloat("SEQUENCIAL_ITEM_PEDIDO");

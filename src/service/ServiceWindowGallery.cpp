@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "service/CatalogoProdutos.h"
 #include "service/ItensPedido.h"
+#include "service/CabecalhoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "workbench/TF_Telemarketing.h"
 #include "platform/ui/WindowPicture.h"
@@ -35,7 +36,7 @@ SELECT CR.CODIGO_CLIENTE, CR.CODIGO_REPRESENTANTE
 // passed over (its message is answered, not shown).
 void incluiItensDeExemplo(TF_TelemarketingAtendimento &janela, int quantos)
 {
-    janela.gravaCabecalhoPedido();
+    janela.cabecalho()->gravaCabecalhoPedido();
     platform::data::ClientDataSet *ds = janela.catalogo()->dataSet();
     ds->setFiltered(false);
     int incluidos = 0;

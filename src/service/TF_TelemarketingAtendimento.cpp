@@ -4,8 +4,6 @@
 #include "connection/TGlobal_Library.h"
 #include "connection/U_ZENTA7.h"
 #include "order/DMTelemarketingStatements.h"
-#include "payment/LinkPagamentoPedido.h"
-#include "payment/PainelLinkPagamento.h"
 #include "payment/TF_HistoricoTransacaoPagamentoCRM.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
@@ -16,15 +14,14 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorGuard.h"
-#include "registry/ConsultaSintegra.h"
 #include "service/AtendimentoStatements.h"
 #include "framework/TNumEdit.h"
+#include "service/CabecalhoPedido.h"
 #include "service/CatalogoProdutos.h"
 #include "service/DistribuicaoRede.h"
 #include "service/FinalizacaoPedido.h"
 #include "service/ItensPedido.h"
 #include "service/PainelCreditoPedido.h"
-#include "framework/TztPesquisa.h"
 #include "order/CreditoPedido.h"
 #include "service/PerfilCliente.h"
 #include "service/TF_TelemarketingDetalhesCliente.h"
@@ -41,7 +38,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolBar>
 
@@ -57,18 +53,6 @@ namespace {
 const QString kInsert = QStringLiteral("Insert");
 const QString kEdit = QStringLiteral("Edit");
 const QString kAviso = QStringLiteral(".:Aviso:.");
-
-// The warning box of the header's refusals (title ".:Aviso:.", on top).
-void aviso(QWidget *parent, const QString &texto)
-{
-    platform::ui::showMessage({.text = texto, .title = kAviso, .icon = MessageIcon::Warning, .stayOnTop = true}, parent);
-}
-
-// The row is being inserted or edited.
-bool mesmoValor(double a, double b)
-{
-    return qFuzzyCompare(a + 1.0, b + 1.0);
-}
 
 // A question of the end of the call: Yes or No, No proposed.
 bool confirma(const QString &pergunta, QWidget *janela)
@@ -103,29 +87,14 @@ struct TF_TelemarketingAtendimento::Private
     QHash<QWidget *, QAction *> acoes; // the tool bar's action of each of its widgets
 
     TF_TelemarketingTelefoneEntidade *contatos = nullptr;
+    CabecalhoPedido *cabecalho = nullptr; // the order header
     PerfilCliente *perfil = nullptr; // the "Perfil" tab
     CatalogoProdutos *catalogo = nullptr; // the "Atendimento" tab
     ItensPedido *itens = nullptr;         // the order's items ("&Produtos")
     PainelCreditoPedido *painelCredito = nullptr; // beside the order summary
     DistribuicaoRede *distribuicao = nullptr; // the network distribution ("Distribuição Rede")
 
-    // last accepted selector values
-    double ultimaTabelaSelecionada = 0;
-    double ultimaCategoriaSelecionada = 0;
-    double ultimaCondicaoPagamentoSelecionada = 0;
-    double ultimaCampanhaSelecionada = 0;
-    // what the loaded catalogue was read for
-    double tabelaCatalogo = 0;
-    double condicaoCatalogo = 0;
-    double campanhaCatalogo = -1;
-    // the commercial agreement
-    double vCondicaoDescontoValor = 0;
-    double vCondicaoDescontoAcrescer = 0;
-    double vCondicaoDescontoAcrescerFifo = 0;
-
     int IgnorarLimiteCreditoMatriz = 0;
-    // the registry data of the order and the result of its last query
-    registry::DadosSintegra sintegra;
 };
 
 TF_TelemarketingAtendimento::TF_TelemarketingAtendimento(TF_Telemarketing &workbench)
@@ -149,6 +118,8 @@ TF_TelemarketingAtendimento::~TF_TelemarketingAtendimento()
         d->distribuicao = nullptr;
         delete d->itens;
         d->itens = nullptr;
+        delete d->cabecalho;
+        d->cabecalho = nullptr;
         delete d->catalogo;
         d->catalogo = nullptr;
         delete d->contatos;
@@ -192,44 +163,8 @@ void TF_TelemarketingAtendimento::FormCreate()
     d->Timer1->setInterval(1000);
     connect(d->Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    // header selectors over the data module's lists
-    auto lista = [](LookupComboBox *box, DataSource *source, const char *key, const char *text) {
-        box->setListSource(source);
-        box->setKeyField(QLatin1String(key));
-        box->setListField(QLatin1String(text));
-    };
-    lista(ui.DBLookupComboBoxSelecionaAgente, m_dm->source(QStringLiteral("DTS_Agente")), "CODIGO_REPRESENTANTE",
-          "RAZAO_SOCIAL");
-    lista(ui.DBLookupComboBox3, m_dm->source(QStringLiteral("DTS_Categoria")), "SEQUENCIAL_CATEGORIA_PEDIDO",
-          "DESCRICAO");
-    lista(ui.DBLookupTabelaPreco, m_dm->source(QStringLiteral("DS_TabelaPreco")), "SEQUENCIAL_TABELA_PRECO",
-          "DESCRICAO");
-    lista(ui.DBLookupComboBox1, m_dm->source(QStringLiteral("DS_CondicaoPagamento")), "SEQUENCIAL_CONDICAO_PAGAMENTO",
-          "DESCRICAO");
-    lista(ui.DBLkC_CampanhaFIFO, m_dm->source(QStringLiteral("DS_Campanha")), "ID_CAMPANHA_FIFO", "DESCRICAO");
-    lista(ui.DBLookupComboBox5, m_dm->source(QStringLiteral("DTS_Cobranca")), "ID_ESPECIE_COBRANCA", "DESCRICAO");
-    lista(ui.DBLookupComboBox2, m_dm->source(QStringLiteral("DTS_LocalEntrega")), "SEQUENCIAL_LOCAL_ENTREGA",
-          "LOCAL_ENTREGA");
-    lista(ui.dblkModalidadeFrete, m_dm->source(QStringLiteral("DTS_ModalidadePadrao")), "CODIGO_MODALIDADE_FRETE",
-          "DESC_MODALIDADE");
-
-    // controls bound to the order row
-    DataSource *pedido = m_dm->source(QStringLiteral("DTS_Pedido"));
-    for (auto *c : {ui.DBLookupComboBox5, ui.DBLookupComboBox2, ui.dblkModalidadeFrete})
-        c->setDataSource(pedido);
-    for (auto *c : {ui.DBEdit1, ui.DBEdit2, ui.edtValorFrete, ui.edtQuantidadePrevista, ui.edtClienteNotaRemessa})
-        c->setDataSource(pedido);
-    for (auto *c : {ui.DBMemoObservacoesPedido, ui.DBMemoObservacoesExpedicao, ui.edtDadosAdicionais})
-        c->setDataSource(pedido);
-    ui.cxDBDateEdit1->setDataSource(pedido);
-    ui.chkCobrarFrete->setDataSource(pedido);
-    ui.chkCobrarFrete->setValueChecked(1);
-    ui.chkCobrarFrete->setValueUnchecked(0);
-    ui.DBText44->setDataSource(pedido);
-    ui.DBTextSituacaoPagamento->setDataSource(pedido);
-    d->DBTextNumeroPedido->setDataSource(pedido);
-    ui.DBTextCodigoCliente->setDataSource(m_dm->source(QStringLiteral("DS_Cliente")));
-    ui.DBTextNomeCliente->setDataSource(m_dm->source(QStringLiteral("DS_Cliente")));
+    // the order number on the tool bar
+    d->DBTextNumeroPedido->setDataSource(m_dm->source(QStringLiteral("DTS_Pedido")));
 
     // the customer's profile on its tab
     ui.lblPerfilPendente->hide();
@@ -241,33 +176,12 @@ void TF_TelemarketingAtendimento::FormCreate()
     d->catalogo = new CatalogoProdutos(m_dm, ui.pnlCatalogo);
     d->catalogo->setObjectName(QStringLiteral("catalogoProdutos"));
     ui.pnlCatalogo->layout()->addWidget(d->catalogo);
-    d->catalogo->setNegociacaoMix([this] { return vExibirQtdeNegociadaMixProduto; });
+    // the order header over the header panel and the order's tabs
+    d->cabecalho = new CabecalhoPedido(*this, ui, *d->catalogo);
+    d->catalogo->setNegociacaoMix([this] { return d->cabecalho->vExibirQtdeNegociadaMixProduto; });
     d->itens = new ItensPedido(*this, *d->catalogo, ui.TabSheetItensPedido, ui.grpQtdeNegociada);
     connect(ui.edtQuantidadePrevista, &QLineEdit::editingFinished, this,
             [this] { runGuarded(this, [this] { d->itens->edtQuantidadePrevistaExit(); }); });
-    // the customer of the shipment note (remittance on behalf of a third
-    // party): one of the agent's customers
-    {
-        // a customer code: digits alone, as many as CODIGO_CLIENTE_REMESSA holds
-        ui.edtClienteNotaRemessa->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), ui.edtClienteNotaRemessa));
-        TVarnel *o = ui.btnClienteNotaRemessa->VarnelOptions();
-        o->setSQL(service::sql::PesquisaClienteRemessa);
-        o->setReturn(ui.edtClienteNotaRemessa);
-        o->setDescription(ui.lblNomeClienteRemessa);
-        o->Result = 1;
-        o->ResultDesc = 2;
-        o->Default = 2;
-        o->Operator = TOperador::Iniciado;
-        o->MsgNotFound = QStringLiteral("Cliente Remessa não localizado! Por favor verifique.");
-        ui.btnClienteNotaRemessa->OnParam = [this](TztPesquisa &p) {
-            ClientDataSet *agentes = cds("CDS_Agente");
-            p.VarnelOptions()->ParamByName(QStringLiteral("CODIGO_REPRESENTANTE"))
-                .setAsFloat(agentes->active() && !agentes->isEmpty()
-                                ? agentes->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat()
-                                : m_workbench.codigoRepresentante);
-        };
-    }
     // the credit figures beside the order's data
     d->painelCredito = new PainelCreditoPedido(m_dm, ui.tabResumoPedido);
     ui.ly47->insertWidget(0, d->painelCredito);
@@ -282,45 +196,11 @@ void TF_TelemarketingAtendimento::FormCreate()
     auto guarded = [this](void (TF_TelemarketingAtendimento::*handler)()) {
         return [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); };
     };
-    connect(ui.DBLookupComboBoxSelecionaAgente, &LookupComboBox::closeUp, this,
-            guarded(&TF_TelemarketingAtendimento::agenteSelecionado));
-    connect(ui.DBLookupComboBoxSelecionaAgente, &LookupComboBox::exited, this,
-            guarded(&TF_TelemarketingAtendimento::agenteSelecionado));
-    connect(ui.DBLookupComboBox3, &LookupComboBox::closeUp, this,
-            [this] { runGuarded(this, [this] { categoriaSelecionada(false); }); });
-    connect(ui.DBLookupComboBox3, &LookupComboBox::exited, this,
-            [this] { runGuarded(this, [this] { categoriaSelecionada(true); }); });
-    connect(ui.DBLookupTabelaPreco, &LookupComboBox::dropDown, this, [this] {
-        d->ui.pnlTabelaPreco->setCaption(QStringLiteral("Selecione a tabela de preco..."));
-        d->ui.pnlCatalogo->hide();
-    });
-    connect(ui.DBLookupTabelaPreco, &LookupComboBox::closeUp, this, guarded(&TF_TelemarketingAtendimento::tabelaSelecionada));
-    connect(ui.DBLookupTabelaPreco, &LookupComboBox::exited, this, guarded(&TF_TelemarketingAtendimento::tabelaSaida));
-    connect(ui.DBLookupComboBox1, &LookupComboBox::dropDown, this, [this] {
-        d->ui.pnlTabelaPreco->setCaption(QStringLiteral("Selecione a condição de pagamento..."));
-        d->ui.pnlCatalogo->hide();
-    });
-    connect(ui.DBLookupComboBox1, &LookupComboBox::closeUp, this, guarded(&TF_TelemarketingAtendimento::condicaoSelecionada));
-    connect(ui.DBLookupComboBox1, &LookupComboBox::exited, this, guarded(&TF_TelemarketingAtendimento::condicaoSelecionada));
-    connect(ui.DBLkC_CampanhaFIFO, &LookupComboBox::dropDown, this, [this] {
-        d->ui.pnlTabelaPreco->setCaption(QStringLiteral("Selecione a Campanha ..."));
-        d->ui.pnlCatalogo->hide();
-    });
-    connect(ui.DBLkC_CampanhaFIFO, &LookupComboBox::closeUp, this, guarded(&TF_TelemarketingAtendimento::campanhaSelecionada));
-    connect(ui.DBLkC_CampanhaFIFO, &LookupComboBox::exited, this, guarded(&TF_TelemarketingAtendimento::campanhaSelecionada));
-    connect(ui.DBLookupComboBox5, &LookupComboBox::closeUp, this, guarded(&TF_TelemarketingAtendimento::exibeSituacaoPagamento));
-    connect(ui.dblkModalidadeFrete, &LookupComboBox::closeUp, this, guarded(&TF_TelemarketingAtendimento::modalidadeSelecionada));
-    connect(ui.chkCobrarFrete, &QCheckBox::clicked, this, guarded(&TF_TelemarketingAtendimento::cobrarFreteClicado));
-    connect(ui.ckbOutroEndereco, &QCheckBox::clicked, this, [this] { runGuarded(this, [this] { localEntregaClicado(true); }); });
-    connect(ui.ckbEnderecoPrincipal, &QCheckBox::clicked, this,
-            [this] { runGuarded(this, [this] { localEntregaClicado(false); }); });
     connect(ui.Label4, &QLabel::linkActivated, this, guarded(&TF_TelemarketingAtendimento::Label4Click));
     connect(ui.Label5, &QLabel::linkActivated, this, guarded(&TF_TelemarketingAtendimento::Label5Click));
     connect(ui.btnSituacaoPagamento, &QAbstractButton::clicked, this,
             guarded(&TF_TelemarketingAtendimento::btnSituacaoPagamentoClick));
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, guarded(&TF_TelemarketingAtendimento::PageControl1Change));
-    connect(ui.pnlLinkPagamento, &PainelLinkPagamento::situacaoAlterada, this,
-            [this] { runGuarded(this, [this] { mostraSituacaoGravada(); }); });
 }
 
 void TF_TelemarketingAtendimento::montaBarraFerramentas()
@@ -413,7 +293,7 @@ void TF_TelemarketingAtendimento::montaBarraFerramentas()
     connect(d->B_Finalizar, &QAbstractButton::clicked, this, [this] {
         const platform::data::Connection *conexao = platform::data::Query::defaultConnection();
         if (!m_atendimentoFinalizado && conexao && !conexao->isLost())
-            runGuarded(this, [this] { exibeSituacaoPagamento(); });
+            runGuarded(this, [this] { d->cabecalho->exibeSituacaoPagamento(); });
     });
     connect(d->B_Registrar, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { B_RegistrarClick(); }); });
     d->B_Registrar->setEnabled(false);
@@ -500,7 +380,7 @@ void TF_TelemarketingAtendimento::carregaAtendimento()
         d->ui.ckbDistribuicaoRede->setEnabled(painel.modoRede);
     });
     passo([this] {
-        inicializaPedido();
+        d->cabecalho->inicializaPedido();
         abreQuerys();
         d->itens->carregaItensEdicao();
     });
@@ -510,7 +390,7 @@ void TF_TelemarketingAtendimento::carregaAtendimento()
     // to the loaded catalogue
     passo([this] { PersisteFiltros(QLatin1Char('L'), this, d->catalogo->listaDeComponentesFiltro()); });
     passo([this] { d->catalogo->filtraProdutos(); });
-    posicionaFocoCabecalho();
+    d->cabecalho->posicionaFocoCabecalho();
 
     passo([this] {
         m_permiteLiberarPrecoVenda =
@@ -631,7 +511,7 @@ bool TF_TelemarketingAtendimento::recuperaConexao()
         }
         // the order as the database holds it
         const double chave = chavePedidoAtendimento();
-        const bool gravado = chave > 0 && pedidoGravado(chave);
+        const bool gravado = chave > 0 && d->cabecalho->pedidoGravado(chave);
         d->itens->releItensGravados(gravado ? chave : 0);
         QString resumo = QStringLiteral("Nenhum item do pedido está gravado no banco de dados.");
         if (gravado) {
@@ -678,7 +558,7 @@ bool TF_TelemarketingAtendimento::saiDoAtendimento()
         try {
             DBXConnection().reconnectIfLost();
             const double chave = chavePedidoAtendimento();
-            if (chave > 0 && pedidoGravado(chave) && itensGravados() == 0)
+            if (chave > 0 && d->cabecalho->pedidoGravado(chave) && itensGravados() == 0)
                 FinalizacaoPedido(*this).descartaPedido();
             else
                 d->itens->limpaTempItem();
@@ -729,7 +609,7 @@ void TF_TelemarketingAtendimento::abreQuerys()
         if (chave == 0 && ultimas->active() && !ultimas->isEmpty())
             chave = ultimas->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
         m_dm->setSequencialPedidoAtendimento(chave);
-        posicionaUltimaCompraEdicao();
+        d->cabecalho->posicionaUltimaCompraEdicao();
     }
     ClientDataSet *pedido = cds("CDS_Pedido");
     const bool editando = pedido->isEditing();
@@ -745,17 +625,17 @@ void TF_TelemarketingAtendimento::abreQuerys()
 
     // The category lookup reloads the category list (the selector it would
     // fill is the category's own, and only when it has no key yet).
-    if (chaveDe(d->ui.DBLookupTabelaPreco) <= 0) {
+    if (d->cabecalho->chaveTabelaSelecionada() <= 0) {
         ClientDataSet *agentes = cds("CDS_Agente");
         const double agente = agentes->active() && !agentes->isEmpty()
                                   ? agentes->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat()
                                   : m_workbench.codigoRepresentante;
         const double categoria = m_dm->buscaCategoriasPedido(cliente, agente, empresa);
-        if (categoria > 0 && chaveDe(d->ui.DBLookupComboBox3) <= 0)
+        if (categoria > 0 && d->cabecalho->chaveCategoriaSelecionada() <= 0)
             d->ui.DBLookupComboBox3->setKeyValue(categoria);
     }
 
-    carregaEspeciesCobranca();
+    d->cabecalho->carregaEspeciesCobranca();
     reabre(cds("CDS_LocalEntrega"), {{QStringLiteral("CODIGO_CLIENTE"), cliente}});
     reabre(cds("CDS_Cliente"), {{QStringLiteral("CODIGO_CLIENTE"), cliente}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
     reabre(m_dm->query(QStringLiteral("Q_ParametrosCallCenter")), {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
@@ -816,32 +696,6 @@ void TF_TelemarketingAtendimento::ajustaBarraFerramentas()
 
 }
 
-void TF_TelemarketingAtendimento::posicionaFocoCabecalho()
-{
-    for (LookupComboBox *box : {d->ui.DBLookupComboBoxSelecionaAgente, d->ui.DBLookupComboBox3,
-                                d->ui.DBLookupTabelaPreco, d->ui.DBLookupComboBox1}) {
-        if (box->currentText().isEmpty() && box->isEnabled() && box->isVisible()) {
-            box->setFocus();
-            return;
-        }
-    }
-    if (d->ui.PageControl1->currentWidget() == d->ui.tabAtendimento && d->catalogo->grade()->isVisible()
-        && d->catalogo->grade()->isEnabled())
-        d->catalogo->grade()->setFocus();
-}
-
-void TF_TelemarketingAtendimento::posicionaUltimaCompraEdicao()
-{
-    // "Edit" reads the order's table, condition and category from its row
-    // of the last purchases: that row, not the one the profile shows
-    if (m_dm->Query_State() != kEdit || m_sequencialPedidoEdicao == 0)
-        return;
-    ClientDataSet *ultimas = cds("CDS_UltimasCompras");
-    if (ultimas->active() && !ultimas->isEmpty()
-        && !mesmoValor(ultimas->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(), m_sequencialPedidoEdicao))
-        ultimas->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), m_sequencialPedidoEdicao);
-}
-
 void TF_TelemarketingAtendimento::Timer1Timer()
 {
     // the time since the call row was written, on the server's clock
@@ -894,13 +748,13 @@ void TF_TelemarketingAtendimento::PageControl1Change()
     d->ui.ckbEnderecoPrincipal->setChecked(localPrincipal);
     d->ui.ckbOutroEndereco->setChecked(!localPrincipal);
     d->ui.DBLookupComboBox2->setEnabled(!localPrincipal);
-    exibeSituacaoPagamento();
+    d->cabecalho->exibeSituacaoPagamento();
 
     if (m_dm->Query_State() == kEdit)
         d->itens->ItemPreenchePrecoMinimo();
     d->itens->ligaGrade();
-    d->ui.grpQtdeNegociada->setVisible(vExibirQtdeNegociadaMixProduto);
-    if (vExibirQtdeNegociadaMixProduto && pedido->isEditing()) {
+    d->ui.grpQtdeNegociada->setVisible(d->cabecalho->vExibirQtdeNegociadaMixProduto);
+    if (d->cabecalho->vExibirQtdeNegociadaMixProduto && pedido->isEditing()) {
         if (m_dm->Query_State() != kEdit)
             pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).setAsFloat(d->catalogo->EdtQtdePretendida()->Value());
         d->itens->edtQuantidadePrevistaExit();
@@ -961,7 +815,7 @@ void TF_TelemarketingAtendimento::B_CortesClick()
         return;
     TF_TelemarketingListaCortesProdutos::Pedido pedido;
     pedido.catalogo = d->catalogo->dataSet();
-    pedido.sequencialCondicao = chaveDe(d->ui.DBLookupComboBox1);
+    pedido.sequencialCondicao = d->cabecalho->chaveCondicaoSelecionada();
     // the cuts reclaimed into the catalogue go into the order
     pedido.insereProdutos = [this] {
         d->itens->insereProdutosDoCatalogo();
@@ -1108,804 +962,12 @@ bool TF_TelemarketingAtendimento::encerraAtendimentoPadrao()
 }
 
 // ---------------------------------------------------------------------------
-// the order header
+// the parts of the window and their dataset events
 
-double TF_TelemarketingAtendimento::chaveDe(QWidget *seletor) const
+CabecalhoPedido *TF_TelemarketingAtendimento::cabecalho() const
 {
-    const QVariant v = static_cast<LookupComboBox *>(seletor)->keyValue();
-    return v.isNull() ? 0 : v.toDouble();
+    return d->cabecalho;
 }
-
-void TF_TelemarketingAtendimento::setValorPedido(const char *campo, const QVariant &valor)
-{
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    if (pedido->isEditing())
-        pedido->fieldByName(QLatin1String(campo)).setValue(valor);
-}
-
-void TF_TelemarketingAtendimento::inicializaPedido()
-{
-    Ui::TF_TelemarketingAtendimento &ui = d->ui;
-    const bool insercao = m_dm->Query_State() == kInsert;
-    const double empresa = codigoEmpresa();
-    const double cliente = m_workbench.codigo_cliente;
-    ClientDataSet *pedido = cds("CDS_Pedido");
-
-    try {
-        // 1. selectors reset, parameters of the company
-        d->ultimaTabelaSelecionada = d->ultimaCategoriaSelecionada = 0;
-        d->ultimaCondicaoPagamentoSelecionada = d->ultimaCampanhaSelecionada = 0;
-        for (DataSet *ds : {static_cast<DataSet *>(cds("cds_parametro")),
-                            static_cast<DataSet *>(m_dm->query(QStringLiteral("Q_ParametrosVendas")))}) {
-            ds->close();
-            if (auto *q = qobject_cast<Query *>(ds))
-                q->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
-            else
-                static_cast<ClientDataSet *>(ds)->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
-            ds->open();
-        }
-        Query *parametrosVendas = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
-
-        // 2. the agents of the customer
-        ClientDataSet *agentes = cds("CDS_Agente");
-        agentes->close();
-        agentes->paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(cliente);
-        agentes->open();
-        if (agentes->isEmpty()) {
-            platform::ui::showError(QStringLiteral("O usuário que está operando o Sistema necessita ser um Agente de Vendas! "),
-                                    this);
-            return;
-        }
-        ui.DBLookupComboBoxSelecionaAgente->setEnabled(true);
-        ui.DBLookupComboBoxSelecionaAgente->setKeyValue(m_workbench.codigoRepresentante);
-
-        // 3. price tables; in "Insert" only a released one is taken
-        double tabelaInicial = 0;
-        posicionaUltimaCompraEdicao();
-        ClientDataSet *ultimas = cds("CDS_UltimasCompras");
-        const bool temUltima = ultimas->active() && !ultimas->isEmpty();
-        if (!insercao) {
-            ui.DBLookupComboBoxSelecionaAgente->setEnabled(false);
-            tabelaInicial = temUltima ? ultimas->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat() : 0;
-            if (tabelaInicial == 0)
-                tabelaInicial = m_workbench.tab_preco;
-        }
-        const double descentralizada =
-            parametrosVendas->isEmpty() ? 0 : parametrosVendas->fieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).asFloat();
-        m_dm->ConsultaTabelaPreco(cliente, m_workbench.codigoRepresentante, descentralizada, empresa, tabelaInicial);
-        ClientDataSet *tabelas = cds("cds_tabelapreco");
-        tabelas->first();
-        bool achouTabela = !tabelas->isEmpty();
-        if (insercao) {
-            achouTabela = false;
-            for (; !tabelas->eof(); tabelas->next()) {
-                if (tabelas->fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("L")) {
-                    achouTabela = true;
-                    break;
-                }
-            }
-        }
-
-        // 4. conditions of payment for that table
-        ClientDataSet *condicoes = cds("CDS_CondicaoPagamento");
-        condicoes->close();
-        if (achouTabela) {
-            condicoes->paramByName(QStringLiteral("codigo_cliente")).setAsFloat(cliente);
-            condicoes->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
-            condicoes->paramByName(QStringLiteral("numero_tabela"))
-                .setAsString(tabelas->fieldByName(QStringLiteral("NUMERO_TABELA")).asString());
-            condicoes->open();
-            if (!condicoes->isEmpty()) {
-                if (insercao) {
-                    condicoes->first();
-                    ui.DBLookupComboBox1->setKeyValue(condicoes->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
-                    ui.DBLookupComboBox1->setEnabled(true);
-                } else {
-                    ui.DBLookupComboBox1->setKeyValue(
-                        temUltima ? ultimas->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value() : QVariant());
-                    if (ui.DBLookupComboBox1->currentText().isEmpty())
-                        ui.DBLookupComboBox1->setKeyValue(m_workbench.cond_pagamento);
-                    ui.DBLookupComboBox1->setEnabled(false);
-                }
-            }
-        }
-
-        // 5./6. table and category
-        ui.DBLookupTabelaPreco->setEnabled(true);
-        ui.DBLookupComboBox3->setEnabled(true);
-        if (!achouTabela) {
-            const double categoria =
-                m_dm->buscaCategoriasPedido(cliente, m_workbench.codigoRepresentante, empresa);
-            if (insercao) {
-                if (categoria > 0)
-                    ui.DBLookupComboBox3->setKeyValue(categoria);
-            } else {
-                double escolhida = categoria;
-                if (temUltima) {
-                    const double daUltima = ultimas->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat();
-                    if (daUltima != categoria)
-                        escolhida = daUltima;
-                }
-                ui.DBLookupComboBox3->setKeyValue(escolhida);
-                if (ui.DBLookupComboBox3->currentText().isEmpty())
-                    ui.DBLookupComboBox3->setKeyValue(m_workbench.cat_pedido);
-                ui.DBLookupComboBox3->setEnabled(false);
-            }
-            ui.pnlCatalogo->hide();
-            ui.DBLookupTabelaPreco->setKeyValue(QVariant());
-            ui.pnlTabelaPreco->setCaption(QStringLiteral("Selecione a tabela de preco..."));
-        } else {
-            if (insercao) {
-                ui.DBLookupTabelaPreco->setKeyValue(tabelas->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).value());
-            } else {
-                ui.DBLookupTabelaPreco->setKeyValue(
-                    temUltima ? ultimas->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).value() : QVariant());
-                if (ui.DBLookupTabelaPreco->currentText().isEmpty())
-                    ui.DBLookupTabelaPreco->setKeyValue(m_workbench.tab_preco);
-                ui.DBLookupTabelaPreco->setEnabled(false);
-            }
-            d->ultimaTabelaSelecionada = chaveDe(ui.DBLookupTabelaPreco);
-            if (ui.DBLookupComboBox1->currentText().isEmpty())
-                ui.pnlTabelaPreco->setCaption(QStringLiteral("Selecione a condição de pagamento..."));
-            else
-                ui.pnlTabelaPreco->setCaption(QString());
-            carregaCampanhas();
-            carregaConsultaPrecos();
-        }
-
-        // 7. how the table negotiates quantities
-        const bool variacao = tabelas->active() && !tabelas->isEmpty()
-                              && tabelas->fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asInteger() == 1;
-        const QString tipo = tabelas->active() && !tabelas->isEmpty()
-                                 ? tabelas->fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString()
-                                 : QString();
-        vExibirQtdeNegociadaMixProduto = variacao && tipo == QLatin1String("P");
-        vQtdeNegociadaPorItem = variacao && tipo == QLatin1String("I");
-        d->catalogo->ajustaFaixasPreco();
-
-        // 8. the rest of the window's lists
-        Query *parametroVenda = m_dm->query(QStringLiteral("Q_ParametroVenda"));
-        parametroVenda->close();
-        parametroVenda->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
-        parametroVenda->open();
-        ClientDataSet *clientePedido = cds("CDS_ClientePedido");
-        clientePedido->close();
-        clientePedido->paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(cliente);
-        clientePedido->paramByName(QStringLiteral("PEDIDO")).setAsString(QStringLiteral("N"));
-        clientePedido->paramByName(QStringLiteral("ATENDIMENTO")).setAsString(QStringLiteral("S"));
-        clientePedido->open();
-        m_pedidoAtendimento = true;
-        ui.DBLkC_CampanhaFIFO->setEnabled(insercao);
-
-        // 9. the order row: a new one, or the order reopened
-        if (insercao) {
-            m_dm->abrePedido(cliente, empresa);
-            pedido->append();
-        } else {
-            m_dm->abrePedido(cliente, empresa);
-            if (!pedido->isEmpty()) {
-                pedido->edit();
-                if (ui.edtQuantidadePrevista->isVisible())
-                    ui.edtQuantidadePrevista->setText(pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asString());
-            }
-        }
-
-        // 10.
-        d->ultimaCategoriaSelecionada = chaveDe(ui.DBLookupComboBox3);
-        d->ultimaCampanhaSelecionada = chaveDe(ui.DBLkC_CampanhaFIFO);
-    } catch (...) {
-        // 11. a failure leaves no half-made order row
-        if (pedido->isEditing())
-            pedido->cancel();
-        throw;
-    }
-}
-
-void TF_TelemarketingAtendimento::CDS_PedidoAfterInsert(DataSet &ds)
-{
-    Ui::TF_TelemarketingAtendimento &ui = d->ui;
-    // 1. the main address until "Outro" is chosen
-    ui.ckbEnderecoPrincipal->setChecked(true);
-    ui.ckbOutroEndereco->setChecked(false);
-    ui.DBLookupComboBox2->setEnabled(false);
-
-    // 2. agent and customer
-    const double cliente = codigoCliente();
-    ds.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsFloat(m_workbench.codigoRepresentante);
-    ds.fieldByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(cliente);
-    ClientDataSet *clienteDs = cds("CDS_Cliente");
-    clienteDs->close();
-    clienteDs->paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(cliente);
-    clienteDs->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa());
-    clienteDs->open();
-
-    // 3.-5. keys and fixed defaults
-    const double chave = RetornaSequencial(QStringLiteral("ZENTA_VEN.SQ_PEDIDO"));
-    m_dm->setSequencialPedidoAtendimento(chave);
-    ds.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(chave);
-    ds.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa());
-    ds.fieldByName(QStringLiteral("USUARIO_DIGITACAO")).setAsString(RetornaUsuarioBanco());
-    if (!clienteDs->isEmpty())
-        ds.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))
-            .setValue(clienteDs->fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value());
-    ds.fieldByName(QStringLiteral("MERCADO")).setAsString(QStringLiteral("I"));
-    ds.fieldByName(QStringLiteral("SITUACAO")).setAsString(QStringLiteral("A"));
-    const QDateTime hoje(RetornaDataServidor().date(), QTime(0, 0));
-    ds.fieldByName(QStringLiteral("DATA_CHEGADA")).setAsDateTime(hoje);
-    ds.fieldByName(QStringLiteral("DATA_EMISSAO")).setAsDateTime(hoje);
-    ds.fieldByName(QStringLiteral("PERCENTUAL_FATURAMENTO")).setAsString(QStringLiteral("0"));
-    ds.fieldByName(QStringLiteral("PERCENTUAL_RECEBIMENTO")).setAsString(QStringLiteral("0"));
-    ds.fieldByName(QStringLiteral("NUMERO_PEDIDO")).setAsString(QString::number(chave, 'f', 0));
-    ds.fieldByName(QStringLiteral("ORDEM_CARREGAMENTO")).setAsFloat(0);
-    ds.fieldByName(QStringLiteral("TIPO_FRETE")).setAsString(QStringLiteral("C"));
-    for (const char *campo : {"DESCONTO_PROMOCIONAL", "DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "COBRAR_FRETE_VENDA"})
-        ds.fieldByName(QLatin1String(campo)).setAsFloat(0);
-    ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).clear();
-    ds.fieldByName(QStringLiteral("OBS_CONT")).clear();
-
-    // 6. species of charge and freight
-    carregaEspeciesCobranca();
-    carregaModalidadeFrete();
-    ClientDataSet *modalidades = cds("CDS_ModalidadePadrao");
-    if (modalidades->active() && !modalidades->isEmpty())
-        ds.fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE"))
-            .setValue(modalidades->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).value());
-
-    // 7. the category; without one the order cannot be taken
-    const double categoria = m_dm->buscaCategoriasPedido(cliente, m_workbench.codigoRepresentante, codigoEmpresa());
-    ds.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setAsFloat(categoria);
-    ClientDataSet *categorias = cds("CDS_Categoria");
-    if (categorias->active() && !categorias->isEmpty())
-        ds.fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).setValue(categorias->fieldByName(QStringLiteral("DESCRICAO")).value());
-    if (categoria == 0)
-        throw Abort{};
-
-    // 8. addresses of the customer, table
-    if (!clienteDs->isEmpty()) {
-        ds.fieldByName(QStringLiteral("LOCAL_ENTREGA")).setValue(clienteDs->fieldByName(QStringLiteral("LOCAL_ENTREGA")).value());
-        ds.fieldByName(QStringLiteral("COBRANCA")).setValue(clienteDs->fieldByName(QStringLiteral("COBRANCA")).value());
-    }
-    ds.fieldByName(QStringLiteral("USUARIO_CRIACAO")).setAsString(RetornaUsuarioBanco());
-    ClientDataSet *tabelas = cds("cds_tabelapreco");
-    if (tabelas->active() && !tabelas->isEmpty() && chaveDe(ui.DBLookupTabelaPreco) > 0)
-        ds.fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).setAsFloat(chaveDe(ui.DBLookupTabelaPreco));
-
-    // 9. credit figures of the order
-    for (const char *nome : {"CDS_Credito_Cliente", "CDS_Credito_Rede"}) {
-        ClientDataSet *credito = cds(nome);
-        credito->close();
-        credito->paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(cliente);
-        credito->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(chave);
-        credito->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa());
-        credito->open();
-    }
-
-    // 10. condition and the selectors' texts
-    if (chaveDe(ui.DBLookupComboBox1) > 0)
-        ds.fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(chaveDe(ui.DBLookupComboBox1));
-    ds.fieldByName(QStringLiteral("PED_DESCRICAO_CATEGORIA")).setAsString(ui.DBLookupComboBox3->currentText());
-    ds.fieldByName(QStringLiteral("PED_DESCRICAO_TABELA_PRECO")).setAsString(ui.DBLookupTabelaPreco->currentText());
-    ds.fieldByName(QStringLiteral("PED_DESCRICAO_COND_PGTO")).setAsString(ui.DBLookupComboBox1->currentText());
-    ds.fieldByName(QStringLiteral("ORIGEM")).setAsString(QStringLiteral("T"));
-}
-
-void TF_TelemarketingAtendimento::CDS_PedidoBeforePost(DataSet &ds)
-{
-    Ui::TF_TelemarketingAtendimento &ui = d->ui;
-    // the parameters as stored now: the routines the rules call may close
-    // or reopen the module's parameter dataset
-    const std::unique_ptr<Query> parametros = TDMTelemarketing::leParametrosVendas(codigoEmpresa());
-    auto parametro = [&parametros](const char *nome) {
-        return qRound(parametros->currentFloat(QLatin1String(nome)));
-    };
-    Field &especie = ds.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"));
-
-    // 1. species of charge default
-    if (especie.isNull() || especie.asFloat() == 0) {
-        if (parametro("BUSCA_ESPECIE_COBRANCA_VENDA") != 0) {
-            const double padrao = m_dm->buscaEspecieCobrancaPadrao(
-                chaveDe(ui.DBLookupComboBox1), ds.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat(),
-                codigoCliente(), codigoEmpresa());
-            if (padrao > 0)
-                especie.setAsFloat(padrao);
-        } else if (chaveDe(ui.DBLookupComboBox5) == 0) {
-            ClientDataSet *cobranca = cds("CDS_Cobranca");
-            if (cobranca->active() && !cobranca->isEmpty()) {
-                especie.setValue(cobranca->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).value());
-                exibeSituacaoPagamento();
-            }
-        }
-    }
-
-    // 2. the state tax registry
-    if (parametro("CONSULTA_SINTEGRA") == 1) {
-        const QString composicaoPedido = service::composicaoComissaoDoAgente(ds.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat());
-        const QString composicaoCliente = service::composicaoComissaoDoCliente(codigoCliente());
-        if (composicaoPedido != QLatin1String("R") && composicaoCliente != QLatin1String("R")) {
-            ClientDataSet *rede = cds("CDS_Credito_Rede");
-            ClientDataSet *proprio = cds("CDS_Credito_Cliente");
-            ClientDataSet *fonte = rede->active() && !rede->isEmpty()
-                                           && !rede->fieldByName(QStringLiteral("INSCRICAO_ESTADUAL")).asString().isEmpty()
-                                       ? rede
-                                       : proprio;
-            if (fonte->active() && !fonte->isEmpty()) {
-                d->sintegra.uf = fonte->fieldByName(QStringLiteral("UF")).asString();
-                d->sintegra.ie = fonte->fieldByName(QStringLiteral("INSCRICAO_ESTADUAL")).asString();
-                d->sintegra.tipo_pessoa = fonte->fieldByName(QStringLiteral("TIPO_PESSOA")).asString();
-                registry::ConsultaSintegraCliente(this, d->sintegra);
-            }
-        } else if (parametro("CONSULTA_SINTEGRA_RARUDUVA") == 1) {
-            registry::ConsultaSintegraRaruduva(
-                this,
-                {.SEQUENCIAL_PEDIDO = ds.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(),
-                 .CODIGO_CLIENTE = codigoCliente(),
-                 .CODIGO_REPRESENTANTE = ds.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat(),
-                 .CODIGO_EMPRESA = codigoEmpresa()},
-                d->sintegra);
-        }
-    }
-
-    // 3. a species is required
-    if (especie.isNull() || especie.asFloat() == 0) {
-        aviso(this, QStringLiteral(
-                        "Atenção! A Espécie Cobrança não está preenchida! A mesma poderá ser configurada em uma das opções abaixo: \r\n"
-                        "  1 - Cadastro da entidade \"Cliente\" - Aba Preferências - Sub-aba Espécie Cobrança;\r\n"
-                        "  2 - Cadastro da entidade \"Agente\" - Aba Preferências - Sub-aba Espécie Pagamento;\r\n"
-                        "  3 - Parâmetros de Telemarketing;"));
-        throw Abort{};
-    }
-
-    // 4. a condition needs instalments
-    const double condicao = ds.fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat();
-    if (condicao > 0 && !service::condicaoTemParcelas(condicao)) {
-        aviso(this, QStringLiteral("Esta Condição de Pagamento não possui parcelas cadastradas !"));
-        throw Abort{};
-    }
-
-    // 5. the commercial agreement's add-on
-    if (mesmoValor(d->vCondicaoDescontoAcrescer, 1)) {
-        ds.fieldByName(QStringLiteral("CONDICAO_DESCONTO_VALOR")).setAsFloat(d->vCondicaoDescontoValor);
-        ds.fieldByName(QStringLiteral("CONDICAO_DESCONTO_ACRESCER")).setAsFloat(d->vCondicaoDescontoAcrescer);
-    } else {
-        ds.fieldByName(QStringLiteral("CONDICAO_DESCONTO_VALOR")).clear();
-        ds.fieldByName(QStringLiteral("CONDICAO_DESCONTO_ACRESCER")).clear();
-    }
-
-    // 6. no customer order number (blanks are none)
-    if (ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).asString().trimmed().isEmpty())
-        ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).setAsString(QStringLiteral("S/N"));
-
-    // 7./8. customer and agent still active
-    auto ativo = [](const QString &tabela, const QString &chave, double valor) {
-        const QVariant entidade = RetornaValorCampo(tabela, QStringLiteral("id_entidade"), chave, valor);
-        return RetornaEntidadeAtiva(entidade.toDouble()) != 0;
-    };
-    const double cliente = ds.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat();
-    if (cliente > 0 && !ativo(QStringLiteral("ZENTA_FIN.Cliente"), QStringLiteral("codigo_cliente"), cliente))
-        throw DatabaseError(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
-    const double agente = ds.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat();
-    if (agente > 0 && !ativo(QStringLiteral("ZENTA_FIN.representante"), QStringLiteral("codigo_representante"), agente))
-        throw DatabaseError(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
-
-    // 9. the shipping date follows a new delivery date
-    Field &entrega = ds.fieldByName(QStringLiteral("DATA_ENTREGA"));
-    if (!platform::sameStoredValue(entrega.oldValue(), entrega.value()))
-        ds.fieldByName(QStringLiteral("DATA_EMBARQUE")).setValue(entrega.value());
-}
-
-void TF_TelemarketingAtendimento::carregaEspeciesCobranca()
-{
-    ClientDataSet *cobranca = cds("CDS_Cobranca");
-    ClientDataSet *agentes = cds("CDS_Agente");
-    Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
-    const bool busca = parametros->active() && !parametros->isEmpty()
-                       && parametros->fieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")).asInteger() != 0;
-    const double condicao = chaveDe(d->ui.DBLookupComboBox1);
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    const double categoria = pedido->active() && !pedido->isEmpty()
-                                 ? pedido->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat()
-                                 : chaveDe(d->ui.DBLookupComboBox3);
-    const double padrao = busca ? m_dm->buscaEspecieCobrancaPadrao(condicao, categoria, codigoCliente(), codigoEmpresa()) : 0;
-
-    cobranca->close();
-    cobranca->paramByName(QStringLiteral("codigo_cliente")).setAsFloat(codigoCliente());
-    cobranca->paramByName(QStringLiteral("codigo_representante"))
-        .setAsFloat(agentes->active() && !agentes->isEmpty()
-                        ? agentes->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat()
-                        : m_workbench.codigoRepresentante);
-    cobranca->paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(condicao);
-    cobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(padrao);
-    cobranca->open();
-
-    double escolhida = padrao;
-    if (!busca) {
-        escolhida = service::especiePadraoDoCliente(codigoCliente(), condicao);
-        if (escolhida == 0 && !cobranca->isEmpty())
-            escolhida = cobranca->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asFloat();
-    }
-    if (escolhida > 0) {
-        cobranca->locate(QStringLiteral("ID_ESPECIE_COBRANCA"), escolhida);
-        setValorPedido("ID_ESPECIE_COBRANCA", escolhida);
-    }
-    exibeSituacaoPagamento();
-}
-
-void TF_TelemarketingAtendimento::carregaModalidadeFrete()
-{
-    ClientDataSet *modalidades = cds("CDS_ModalidadePadrao");
-    modalidades->close();
-    modalidades->paramByName(QStringLiteral("codigo_cliente")).setAsFloat(codigoCliente());
-    modalidades->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa());
-    modalidades->open();
-    if (m_dm->Query_State() == kInsert && !modalidades->isEmpty()) {
-        modalidades->first();
-        setValorPedido("CODIGO_MODALIDADE_FRETE", modalidades->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).value());
-    }
-    Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
-    const bool usaFrete = parametros->active() && !parametros->isEmpty()
-                          && parametros->fieldByName(QStringLiteral("UTILIZA_FRETE_PEDIDO")).asInteger() == 1;
-    for (QWidget *w : {static_cast<QWidget *>(d->ui.chkCobrarFrete), static_cast<QWidget *>(d->ui.lblValorFrete),
-                       static_cast<QWidget *>(d->ui.edtValorFrete)})
-        w->setVisible(usaFrete);
-    modalidadeSelecionada();
-}
-
-void TF_TelemarketingAtendimento::modalidadeSelecionada()
-{
-    // only the modalities 0 and 3 may charge the freight to the customer
-    const double modalidade = chaveDe(d->ui.dblkModalidadeFrete);
-    if (modalidade != 0 && modalidade != 3) {
-        setValorPedido("COBRAR_FRETE_VENDA", 0);
-        setValorPedido("VALOR_FRETE", 0);
-        d->ui.chkCobrarFrete->setEnabled(false);
-    } else {
-        d->ui.chkCobrarFrete->setEnabled(true);
-    }
-    cobrarFreteClicado();
-}
-
-void TF_TelemarketingAtendimento::cobrarFreteClicado()
-{
-    const bool cobra = d->ui.chkCobrarFrete->isChecked();
-    d->ui.edtValorFrete->setReadOnly(!cobra);
-    QPalette p = d->ui.edtValorFrete->palette();
-    p.setColor(QPalette::Base, cobra ? QColor(Qt::white) : palette().color(QPalette::Button));
-    d->ui.edtValorFrete->setPalette(p);
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    if (!cobra && pedido->state() == DataSetState::Edit
-        && pedido->fieldByName(QStringLiteral("VALOR_FRETE")).asFloat() > 0)
-        pedido->fieldByName(QStringLiteral("VALOR_FRETE")).setAsFloat(0);
-}
-
-void TF_TelemarketingAtendimento::exibeSituacaoPagamento()
-{
-    ClientDataSet *cobranca = cds("CDS_Cobranca");
-    const bool cartao = cobranca->active() && !cobranca->isEmpty()
-                        && cobranca->fieldByName(QStringLiteral("TIPO")).asString() == QLatin1String("CT");
-    d->ui.pnlSituacaoPagamento->setVisible(cartao);
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    d->ui.pnlLinkPagamento->carrega(cartao && pedido->active() && !pedido->isEmpty()
-                                        ? pedido->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()
-                                        : 0);
-    mostraSituacaoGravada();
-}
-
-void TF_TelemarketingAtendimento::mostraSituacaoGravada()
-{
-    // A card order shows it is waiting for its link for as long as the
-    // order has no payment situation, every write of the header included;
-    // what its link wrote after the order was read (the link created by
-    // "Gerar Link", a payment recorded by "Consultar") shows instead.
-    const QString gravada = payment::descricaoCartaoSituacao(d->ui.pnlLinkPagamento->link().cartaoSituacao);
-    d->ui.DBTextSituacaoPagamento->setEmptyText(d->ui.pnlSituacaoPagamento->isHidden() ? QString()
-                                                : gravada.isEmpty() ? QStringLiteral("Aguardando geração do link.")
-                                                                    : gravada);
-}
-
-void TF_TelemarketingAtendimento::carregaCampanhas()
-{
-    ClientDataSet *campanhas = cds("CDS_Campanha");
-    ClientDataSet *tabelas = cds("cds_tabelapreco");
-    campanhas->close();
-    campanhas->paramByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setAsFloat(m_workbench.codigoRepresentante);
-    campanhas->paramByName(QStringLiteral("NUMERO_TABELA"))
-        .setAsFloat(tabelas->active() && !tabelas->isEmpty() ? tabelas->fieldByName(QStringLiteral("NUMERO_TABELA")).asFloat() : 0);
-    campanhas->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigoEmpresa());
-    campanhas->open();
-    if (campanhas->recordCount() < 2) {
-        d->ui.Pnl_Campanha->hide();
-        d->ui.DBLkC_CampanhaFIFO->setKeyValue(0);
-        return;
-    }
-    d->ui.Pnl_Campanha->show();
-    d->ui.DBLkC_CampanhaFIFO->setEnabled(m_dm->Query_State() != kEdit);
-    campanhas->first();
-    d->ui.DBLkC_CampanhaFIFO->setKeyValue(campanhas->fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).value());
-}
-
-void TF_TelemarketingAtendimento::carregaConsultaPrecos()
-{
-    ClientDataSet *condicoes = cds("CDS_CondicaoPagamento");
-    if (!condicoes->active() || condicoes->isEmpty()) {
-        if (isVisible())
-            platform::ui::showWarning(
-                QStringLiteral("Atenção!\rCondição de Pagamento inválida ou não informada no cadastro de clientes.\r"
-                               "Verfique a condição de pagamento relacionada ao campo Situação no cadastro de Entidades - Clientes - Aba Dados Pessoais\r"
-                               "Esta condição de pagamento deve ter pelo menos uma parcelada cadastrada"),
-                this);
-        return;
-    }
-    const double empresa = codigoEmpresa();
-    const double cliente = codigoCliente();
-
-    // 1. the commercial agreement
-    ClientDataSet *acordo = cds("CDS_AcordoComercial");
-    ClientDataSet *cobranca = cds("CDS_Cobranca");
-    acordo->close();
-    acordo->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
-    acordo->paramByName(QStringLiteral("codigo_cliente")).setAsFloat(cliente);
-    acordo->paramByName(QStringLiteral("codigo_representante")).setAsFloat(m_workbench.codigoRepresentante);
-    acordo->paramByName(QStringLiteral("seq_especie_cobranca"))
-        .setAsFloat(cobranca->active() && !cobranca->isEmpty() ? cobranca->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asFloat() : 0);
-    acordo->paramByName(QStringLiteral("seq_condicao_pagamento")).setAsFloat(chaveDe(d->ui.DBLookupComboBox1));
-    acordo->paramByName(QStringLiteral("id_secao_comercial")).setAsFloat(0);
-    acordo->open();
-    if (!acordo->isEmpty()) {
-        d->vCondicaoDescontoValor = acordo->fieldByName(QStringLiteral("CONDICAO_DESCONTO_VALOR")).asFloat();
-        d->vCondicaoDescontoAcrescer = acordo->fieldByName(QStringLiteral("CONDICAO_DESCONTO_ACRESCER")).asFloat();
-        d->vCondicaoDescontoAcrescerFifo = acordo->fieldByName(QStringLiteral("DESCONTO_ACRESCIDO_FIFO")).asFloat();
-    } else {
-        d->vCondicaoDescontoValor = d->vCondicaoDescontoAcrescer = d->vCondicaoDescontoAcrescerFifo = 0;
-    }
-
-    // 2. the category
-    ClientDataSet *agentes = cds("CDS_Agente");
-    const double agente = agentes->active() && !agentes->isEmpty()
-                              ? agentes->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat()
-                              : m_workbench.codigoRepresentante;
-    const double categoria = m_dm->buscaCategoriasPedido(cliente, agente, empresa);
-    if (m_dm->Query_State() != kInsert) {
-        posicionaUltimaCompraEdicao();
-        ClientDataSet *ultimas = cds("CDS_UltimasCompras");
-        double escolhida = categoria;
-        if (ultimas->active() && !ultimas->isEmpty()) {
-            const double daUltima = ultimas->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat();
-            if (daUltima != categoria)
-                escolhida = daUltima;
-        }
-        d->ui.DBLookupComboBox3->setKeyValue(escolhida);
-        if (d->ui.DBLookupComboBox3->currentText().isEmpty())
-            d->ui.DBLookupComboBox3->setKeyValue(m_workbench.cat_pedido);
-        d->ui.DBLookupComboBox3->setEnabled(false);
-    } else if (categoria > 0) {
-        d->ui.DBLookupComboBox3->setKeyValue(categoria);
-    }
-
-    // 3.-6. the catalogue of the table, condition and campaign (the filter
-    // text is kept across the reload, in-list 12 holds its products)
-    const QString legenda = d->ui.pnlTabelaPreco->caption();
-    d->ui.pnlTabelaPreco->setCaption(QStringLiteral("Aguarde carregando dados..."));
-    d->ui.pnlTabelaPreco->repaint();
-    const double tabela = chaveDe(d->ui.DBLookupTabelaPreco);
-    const double condicao = chaveDe(d->ui.DBLookupComboBox1);
-    ClientDataSet *campanhas = cds("CDS_Campanha");
-    const double campanha = campanhas->active() && !campanhas->isEmpty()
-                                ? campanhas->fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).asFloat()
-                                : 0;
-    d->catalogo->setCliente(cliente, empresa);
-    d->catalogo->carrega({{QStringLiteral("SEQUENCIAL_TABELA_PRECO"), tabela},
-                          {QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"), condicao},
-                          {QStringLiteral("ID_CAMPANHA_FIFO"), campanha},
-                          {QStringLiteral("CODIGO_EMPRESA"), empresa},
-                          {QStringLiteral("CODIGO_REPRESENTANTE"), m_workbench.codigoRepresentante},
-                          {QStringLiteral("CODIGO_CLIENTE"), cliente},
-                          {QStringLiteral("CONDICAO_DESCONTO_VALOR"), d->vCondicaoDescontoValor},
-                          {QStringLiteral("CONDICAO_DESCONTO_ACRESCER"), d->vCondicaoDescontoAcrescer},
-                          {QStringLiteral("COND_DESCONTO_ACRESCER_FIFO"), d->vCondicaoDescontoAcrescerFifo}});
-    d->ui.pnlTabelaPreco->setCaption(legenda);
-    // what the header loaded it for
-    d->tabelaCatalogo = tabela;
-    d->condicaoCatalogo = condicao;
-    d->campanhaCatalogo = chaveDe(d->ui.DBLkC_CampanhaFIFO);
-}
-
-void TF_TelemarketingAtendimento::gravaCabecalhoPedido()
-{
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    if (!pedido->isEditing())
-        pedido->edit();
-    if (vExibirQtdeNegociadaMixProduto) {
-        pedido->fieldByName(QStringLiteral("FECHADO")).setAsFloat(0);
-    } else {
-        pedido->fieldByName(QStringLiteral("FECHADO")).clear();
-        pedido->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).clear();
-    }
-    pedido->post();
-    pedido->edit();
-}
-
-bool TF_TelemarketingAtendimento::pedidoGravado(double sequencialPedido)
-{
-    Query q;
-    q.setSql(service::sql::PedidoGravado);
-    q.paramByName(QStringLiteral("SEQ_PEDIDO")).setAsFloat(sequencialPedido);
-    q.open();
-    return !q.isEmpty();
-}
-
-// ---------------------------------------------------------------------------
-// header selectors
-
-void TF_TelemarketingAtendimento::agenteSelecionado()
-{
-    const double agente = chaveDe(d->ui.DBLookupComboBoxSelecionaAgente);
-    if (agente > 0 && agente != m_workbench.codigoRepresentante)
-        m_workbench.codigoRepresentante = agente;
-    carregaCampanhas();
-}
-
-void TF_TelemarketingAtendimento::categoriaSelecionada(bool saindo)
-{
-    const double categoria = chaveDe(d->ui.DBLookupComboBox3);
-    if (saindo && mesmoValor(categoria, d->ultimaCategoriaSelecionada))
-        return;
-    if (d->ui.DBLookupComboBox3->currentText().isEmpty())
-        return;
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    const bool editando = pedido->isEditing();
-    if (editando && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat() != categoria)
-        pedido->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setAsFloat(categoria);
-    setValorPedido("PED_DESCRICAO_CATEGORIA", d->ui.DBLookupComboBox3->currentText());
-
-    Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
-    if (parametros->active() && !parametros->isEmpty()
-        && parametros->fieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")).asInteger() == 1) {
-        const double especie = m_dm->buscaEspecieCobrancaPadrao(chaveDe(d->ui.DBLookupComboBox1), categoria,
-                                                                codigoCliente(), codigoEmpresa());
-        ClientDataSet *cobranca = cds("CDS_Cobranca");
-        cobranca->close();
-        cobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(especie);
-        cobranca->open();
-        cobranca->locate(QStringLiteral("ID_ESPECIE_COBRANCA"), especie);
-        setValorPedido("ID_ESPECIE_COBRANCA", especie);
-    }
-    d->ultimaCategoriaSelecionada = categoria;
-}
-
-bool TF_TelemarketingAtendimento::tabelaBloqueada()
-{
-    ClientDataSet *tabelas = cds("cds_tabelapreco");
-    if (!tabelas->active() || tabelas->isEmpty()
-        || tabelas->fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("B"))
-        return false;
-    mostraAvisoTabela(tabelas->fieldByName(QStringLiteral("DESCRICAO")).asString());
-    d->ui.DBLookupTabelaPreco->setKeyValue(d->ultimaTabelaSelecionada);
-    return true;
-}
-
-void TF_TelemarketingAtendimento::mostraAvisoTabela(const QString &texto)
-{
-    platform::ui::showWarning(
-        QStringLiteral("Não é possível realizar esta operação com uma Tabela Bloqueada! Tabela de Preço (%1).").arg(texto), this);
-}
-
-void TF_TelemarketingAtendimento::tabelaSaida()
-{
-    const double tabela = chaveDe(d->ui.DBLookupTabelaPreco);
-    if (mesmoValor(tabela, d->ultimaTabelaSelecionada))
-        return;
-    if (!tabelaBloqueada())
-        d->ultimaTabelaSelecionada = tabela;
-    tabelaSelecionada();
-}
-
-void TF_TelemarketingAtendimento::selecionaCondicaoPadrao()
-{
-    ClientDataSet *condicoes = cds("CDS_CondicaoPagamento");
-    ClientDataSet *tabelas = cds("cds_tabelapreco");
-    condicoes->close();
-    condicoes->paramByName(QStringLiteral("codigo_cliente")).setAsFloat(codigoCliente());
-    condicoes->paramByName(QStringLiteral("codigo_empresa")).setAsFloat(codigoEmpresa());
-    condicoes->paramByName(QStringLiteral("numero_tabela")).setAsString(tabelas->fieldByName(QStringLiteral("NUMERO_TABELA")).asString());
-    condicoes->open();
-    if (condicoes->isEmpty()) {
-        d->ui.DBLookupComboBox1->setKeyValue(QVariant());
-        return;
-    }
-    if (m_dm->Query_State() == kInsert) {
-        condicoes->first();
-        d->ui.DBLookupComboBox1->setKeyValue(condicoes->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
-        d->ui.DBLookupComboBox1->setEnabled(true);
-    } else {
-        posicionaUltimaCompraEdicao();
-        ClientDataSet *ultimas = cds("CDS_UltimasCompras");
-        if (ultimas->active() && !ultimas->isEmpty())
-            d->ui.DBLookupComboBox1->setKeyValue(ultimas->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
-        d->ui.DBLookupComboBox1->setEnabled(false);
-    }
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    const double condicao = chaveDe(d->ui.DBLookupComboBox1);
-    if (pedido->isEditing()
-        && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat() != condicao) {
-        pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(condicao);
-        pedido->fieldByName(QStringLiteral("PED_DESCRICAO_COND_PGTO")).setAsString(d->ui.DBLookupComboBox1->currentText());
-    }
-}
-
-void TF_TelemarketingAtendimento::tabelaSelecionada()
-{
-    ClientDataSet *tabelas = cds("cds_tabelapreco");
-    ClientDataSet *condicoes = cds("CDS_CondicaoPagamento");
-    if (tabelaBloqueada()) {
-        d->ui.pnlCatalogo->show();
-        return;
-    }
-    const double tabela = chaveDe(d->ui.DBLookupTabelaPreco);
-    // the list row of the table chosen (its negotiation flags)
-    if (tabela > 0 && !mesmoValor(tabelas->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat(), tabela))
-        tabelas->locate(QStringLiteral("SEQUENCIAL_TABELA_PRECO"), tabela);
-    if (tabela > 0 && !mesmoValor(tabela, d->tabelaCatalogo)) {
-        condicoes->close();
-        selecionaCondicaoPadrao();
-    }
-    if (tabela > 0 && !mesmoValor(tabela, d->tabelaCatalogo) && chaveDe(d->ui.DBLookupComboBox1) > 0) {
-        const bool variacao = tabelas->fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asInteger() == 1;
-        const QString tipo = tabelas->fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString();
-        vExibirQtdeNegociadaMixProduto = variacao && tipo == QLatin1String("P");
-        vQtdeNegociadaPorItem = variacao && tipo == QLatin1String("I");
-        carregaCampanhas();
-        d->catalogo->ajustaFaixasPreco();
-        carregaConsultaPrecos();
-        ClientDataSet *pedido = cds("CDS_Pedido");
-        if (pedido->isEditing()
-            && pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat() != tabela)
-            pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).setAsFloat(tabela);
-        setValorPedido("PED_DESCRICAO_TABELA_PRECO", d->ui.DBLookupTabelaPreco->currentText());
-        d->ultimaTabelaSelecionada = tabela;
-        d->itens->ajustaColunasItens(tabelas->fieldByName(QStringLiteral("NUMERO_TABELA")).asFloat());
-        d->itens->pnlMensagemGrid()->hide();
-    }
-    d->ui.pnlTabelaPreco->setCaption(d->ui.DBLookupComboBox1->currentText().isEmpty()
-                                         ? QStringLiteral("Selecione a condição de pagamento...")
-                                         : QString());
-    d->ui.pnlCatalogo->show();
-    d->catalogo->filtraProdutos();
-}
-
-void TF_TelemarketingAtendimento::condicaoSelecionada()
-{
-    const double condicao = chaveDe(d->ui.DBLookupComboBox1);
-    if (condicao > 0 && !mesmoValor(condicao, d->condicaoCatalogo) && chaveDe(d->ui.DBLookupTabelaPreco) > 0) {
-        carregaEspeciesCobranca();
-        carregaCampanhas();
-        carregaConsultaPrecos();
-        ClientDataSet *pedido = cds("CDS_Pedido");
-        if (pedido->isEditing()
-            && pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).asFloat() != condicao) {
-            pedido->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).setAsFloat(condicao);
-            pedido->fieldByName(QStringLiteral("PED_DESCRICAO_COND_PGTO")).setAsString(d->ui.DBLookupComboBox1->currentText());
-        }
-        d->ultimaCondicaoPagamentoSelecionada = condicao;
-    }
-    d->ui.pnlTabelaPreco->setCaption(QString());
-    d->ui.pnlCatalogo->show();
-    d->catalogo->filtraProdutos();
-}
-
-void TF_TelemarketingAtendimento::campanhaSelecionada()
-{
-    const double campanha = chaveDe(d->ui.DBLkC_CampanhaFIFO);
-    if (!d->ui.DBLkC_CampanhaFIFO->currentText().isEmpty() && !mesmoValor(campanha, d->campanhaCatalogo))
-        carregaConsultaPrecos();
-    d->itens->sincronizaItensCatalogo();
-    d->ultimaCampanhaSelecionada = campanha;
-    d->ui.pnlTabelaPreco->setCaption(QString());
-    d->ui.pnlCatalogo->show();
-    d->catalogo->filtraProdutos();
-}
-
-// ---------------------------------------------------------------------------
-// what the catalogue and the items ask of the window
 
 CatalogoProdutos *TF_TelemarketingAtendimento::catalogo() const
 {
@@ -1915,6 +977,16 @@ CatalogoProdutos *TF_TelemarketingAtendimento::catalogo() const
 DistribuicaoRede *TF_TelemarketingAtendimento::distribuicao() const
 {
     return d->distribuicao;
+}
+
+void TF_TelemarketingAtendimento::CDS_PedidoAfterInsert(DataSet &ds)
+{
+    d->cabecalho->CDS_PedidoAfterInsert(ds);
+}
+
+void TF_TelemarketingAtendimento::CDS_PedidoBeforePost(DataSet &ds)
+{
+    d->cabecalho->CDS_PedidoBeforePost(ds);
 }
 
 void TF_TelemarketingAtendimento::CDS_ItemDistribuicaoRedeBeforePost(DataSet &ds)
@@ -1935,55 +1007,6 @@ PainelCreditoPedido *TF_TelemarketingAtendimento::painelCredito() const
 void TF_TelemarketingAtendimento::ativaAbaAtendimento()
 {
     d->ui.PageControl1->setCurrentWidget(d->ui.tabAtendimento);
-}
-
-double TF_TelemarketingAtendimento::condicaoDescontoAcrescer() const
-{
-    return d->vCondicaoDescontoAcrescer;
-}
-
-QString TF_TelemarketingAtendimento::tipoEspecieCobranca() const
-{
-    ClientDataSet *cobranca = cds("CDS_Cobranca");
-    if (!cobranca->active() || cobranca->isEmpty())
-        return {};
-    const double especie = chaveDe(d->ui.DBLookupComboBox5);
-    if (especie > 0 && !mesmoValor(cobranca->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asFloat(), especie))
-        cobranca->locate(QStringLiteral("ID_ESPECIE_COBRANCA"), especie);
-    return cobranca->fieldByName(QStringLiteral("TIPO")).asString();
-}
-
-double TF_TelemarketingAtendimento::chaveTabelaSelecionada() const
-{
-    return chaveDe(d->ui.DBLookupTabelaPreco);
-}
-
-double TF_TelemarketingAtendimento::variacaoUnidadeTabelaSelecionada() const
-{
-    ClientDataSet *tabelas = cds("cds_tabelapreco");
-    return tabelas->active() && !tabelas->isEmpty()
-               ? tabelas->fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asFloat()
-               : 0;
-}
-
-void TF_TelemarketingAtendimento::habilitaSeletoresCabecalho(bool habilita)
-{
-    for (QWidget *w : {static_cast<QWidget *>(d->ui.DBLookupComboBox1), static_cast<QWidget *>(d->ui.DBLookupTabelaPreco),
-                       static_cast<QWidget *>(d->ui.DBLookupComboBoxSelecionaAgente),
-                       static_cast<QWidget *>(d->ui.DBLookupComboBox3)})
-        w->setEnabled(habilita);
-}
-
-void TF_TelemarketingAtendimento::selecionaCampanha(double idCampanhaFifo)
-{
-    d->ui.DBLkC_CampanhaFIFO->setKeyValue(idCampanhaFifo);
-    campanhaSelecionada();
-}
-
-void TF_TelemarketingAtendimento::recarregaCampanhaSeVisivel()
-{
-    if (d->ui.Pnl_Campanha->isVisible())
-        campanhaSelecionada();
 }
 
 void TF_TelemarketingAtendimento::atualizaCreditoCliente()
@@ -2036,40 +1059,12 @@ void TF_TelemarketingAtendimento::Q_TempItemPedidoBeforeOpen(DataSet &ds)
     ClientDataSet *pedido = cds("CDS_Pedido");
     static_cast<Query &>(ds).paramByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))
         .setValue(pedido->active() && !pedido->isEmpty() ? pedido->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).value()
-                                                          : QVariant(chaveDe(d->ui.DBLookupTabelaPreco)));
+                                                          : QVariant(d->cabecalho->chaveTabelaSelecionada()));
 }
 
 void TF_TelemarketingAtendimento::CDS_ConsultaPrecosAfterOpen(DataSet &)
 {
     d->catalogo->CDS_ConsultaPrecosAfterOpen();
-}
-
-void TF_TelemarketingAtendimento::localEntregaClicado(bool outro)
-{
-    Ui::TF_TelemarketingAtendimento &ui = d->ui;
-    if (outro) {
-        if (ui.ckbOutroEndereco->isChecked()) {
-            ClientDataSet *locais = cds("CDS_LocalEntrega");
-            locais->close();
-            locais->paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(codigoCliente());
-            locais->open();
-            ui.DBLookupComboBox2->setEnabled(true);
-            ui.ckbEnderecoPrincipal->setChecked(false);
-        } else {
-            ui.DBLookupComboBox2->setEnabled(false);
-        }
-        return;
-    }
-    if (m_dm->Query_State() != kInsert || !ui.ckbEnderecoPrincipal->isChecked())
-        return;
-    ui.ckbOutroEndereco->setChecked(false);
-    ui.DBLookupComboBox2->setEnabled(false);
-    ClientDataSet *pedido = cds("CDS_Pedido");
-    if (pedido->active() && !pedido->isEmpty()) {
-        if (!pedido->isEditing())
-            pedido->edit();
-        pedido->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).clear();
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class CabecalhoPedido;
 class CatalogoProdutos;
 class DistribuicaoRede;
 class ItensPedido;
@@ -18,11 +19,14 @@ namespace platform::data {
 class ClientDataSet;
 }
 
-// The service window: one customer served in one call. It shows the
-// customer, the order header with its selectors, the catalogue and the order
-// summary, runs the call clock from the moment the call row was written, and
-// ends the call through the end-of-call check. It owns the data module of
-// the call (TDMTelemarketing) and answers its dataset events.
+// The service window: one customer served in one call. It is the shell of
+// the call: the tool bar, the call clock from the moment the call row was
+// written, the tabs, the state of a lost connection and the end of the call
+// through the end-of-call check. Its parts are the order header
+// (CabecalhoPedido), the catalogue (CatalogoProdutos), the items
+// (ItensPedido), the credit panel (PainelCreditoPedido) and the network
+// distribution (DistribuicaoRede). It owns the data module of the call
+// (TDMTelemarketing) and hands its dataset events to the parts.
 //
 // The workbench creates it for the call of its service context, gives it its
 // state (setQueryState) and shows it modally.
@@ -38,18 +42,6 @@ public:
     void setQueryState(const QString &vQueryState, double vSequencialPedidoEdicao);
     // (Re)opens the order and the customer datasets of the data module.
     void abreQuerys();
-
-    // ---- the order header
-    void inicializaPedido();
-    void carregaConsultaPrecos();
-    void carregaCampanhas();
-    void carregaEspeciesCobranca();
-    void carregaModalidadeFrete();
-    void exibeSituacaoPagamento();
-    // Writes the header of a new order before its first item.
-    void gravaCabecalhoPedido();
-    // Whether the order row exists in the database.
-    bool pedidoGravado(double sequencialPedido);
 
     // The end-of-call check: true when the call may end (and has been ended).
     // Replaceable, so that the order finalisation can take it over.
@@ -75,24 +67,13 @@ public:
     double chavePedidoAtendimento() const;
     int itensGravados() const;
 
-    // ---- what the catalogue and the items ask of the window
+    // ---- the parts of the window
+    CabecalhoPedido *cabecalho() const;
     CatalogoProdutos *catalogo() const;
     ItensPedido *itens() const;
     PainelCreditoPedido *painelCredito() const;
     DistribuicaoRede *distribuicao() const;
     void ativaAbaAtendimento();
-    // The agreement's add-on rule of the loaded catalogue (1: it adds).
-    double condicaoDescontoAcrescer() const;
-    // TIPO of the species of charge chosen for the order ("CT": card).
-    QString tipoEspecieCobranca() const;
-    double chaveTabelaSelecionada() const;
-    double variacaoUnidadeTabelaSelecionada() const;
-    // Agent, category, price table and payment condition selectors.
-    void habilitaSeletoresCabecalho(bool habilita);
-    // Selects a campaign and reloads the catalogue for it.
-    void selecionaCampanha(double idCampanhaFifo);
-    // The campaign close-up again, when the campaign panel shows.
-    void recarregaCampanhaSeVisivel();
     // The credit figures after an item changed.
     void atualizaCreditoCliente();
 
@@ -101,8 +82,6 @@ public:
 
     // public state the other parts of the order read
     bool permissao_cadastro = false;
-    bool vExibirQtdeNegociadaMixProduto = false;
-    bool vQtdeNegociadaPorItem = false;
     double sequencial_pedido = 0;
 
     // state of the call, for the parts of the order and for tests
@@ -111,6 +90,8 @@ public:
     bool atendimentoFinalizado() const { return m_atendimentoFinalizado; }
     bool permiteLiberarPrecoVenda() const { return m_permiteLiberarPrecoVenda; }
     QString textoRelogio() const;
+    // The order key given with "Edit".
+    double sequencialPedidoEdicao() const { return m_sequencialPedidoEdicao; }
 
     // ---- dataset events of the data module
     void CDS_PedidoAfterInsert(platform::data::DataSet &ds) override;
@@ -140,7 +121,6 @@ private:
     bool m_atendimentoFinalizado = false;
     bool m_permiteResize = true;
     bool m_permiteLiberarPrecoVenda = false;
-    bool m_pedidoAtendimento = false;
     bool m_conexaoPerdida = false;
     bool m_abrindo = false;          // FormShow is running
     bool m_aberturaCompleta = false; // every step of the opening went through
@@ -156,10 +136,8 @@ private:
     void FormCreate();
     void montaBarraFerramentas();
     void ajustaBarraFerramentas();
-    void posicionaFocoCabecalho();
     void lePermissoes();
     void Timer1Timer();
-    void posicionaUltimaCompraEdicao();
     void B_FinalizarClick();
     void B_RegistrarClick();
     void B_CortesClick();
@@ -167,28 +145,9 @@ private:
     void Label4Click();
     void Label5Click();
     void btnSituacaoPagamentoClick();
-    // The card situation the order's payment link stored, while the order
-    // read shows none.
-    void mostraSituacaoGravada();
     void PageControl1Change();
     bool FormCloseQuery();
     bool encerraAtendimentoPadrao();
-
-    // header selectors
-    void agenteSelecionado();
-    void categoriaSelecionada(bool saindo);
-    void tabelaSaida();
-    void tabelaSelecionada();
-    void condicaoSelecionada();
-    void campanhaSelecionada();
-    void modalidadeSelecionada();
-    void cobrarFreteClicado();
-    void localEntregaClicado(bool outro);
-    void mostraAvisoTabela(const QString &texto);
-    void selecionaCondicaoPadrao();
-    bool tabelaBloqueada();
-    void setValorPedido(const char *campo, const QVariant &valor);
-    double chaveDe(QWidget *seletor) const;
 
     platform::data::ClientDataSet *cds(const char *nome) const;
 };

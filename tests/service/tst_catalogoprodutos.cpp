@@ -13,6 +13,7 @@
 #include "platform/ui/EditBox.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
+#include "service/CabecalhoPedido.h"
 #include "service/CatalogoProdutos.h"
 
 #include <QCheckBox>
@@ -335,7 +336,7 @@ void TestCatalogue::volumeBandsFollowTheTableAndTheDesiredQuantity()
     // quantity of the whole mix
     auto *tabela = f.componente<platform::ui::LookupComboBox>("DBLookupTabelaPreco");
     QCOMPARE(tabela->keyValue().toDouble(), 14.0);
-    QVERIFY(f.janela->vExibirQtdeNegociadaMixProduto);
+    QVERIFY(f.janela->cabecalho()->vExibirQtdeNegociadaMixProduto);
     QVERIFY(!grade->column(QStringLiteral("PRECO"))->isVisible());
     QStringList titulos;
     for (int faixa = 1; faixa <= 6; ++faixa) {
@@ -397,7 +398,7 @@ void TestCatalogue::desiredQuantityTakesNumbersOnly()
         return;
     ClientDataSet *pedido = f.janela->DMTelemarketing()->dataSet(QStringLiteral("CDS_Pedido"));
     const double chave = pedido->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
-    f.janela->gravaCabecalhoPedido();
+    f.janela->cabecalho()->gravaCabecalhoPedido();
     QCOMPARE(f.scalar(QStringLiteral("SELECT nvl(to_char(quantidade_prevista, 'FM9999999990.###'), '') FROM zenta_ven.pedido"
                                      " WHERE sequencial_pedido = %1")
                           .arg(chave))

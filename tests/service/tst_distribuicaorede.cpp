@@ -15,6 +15,7 @@
 #include "platform/ui/BandedHeader.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
+#include "service/CabecalhoPedido.h"
 #include "service/DistribuicaoRede.h"
 #include "service/TF_TelemarketingAtendimentoRede.h"
 
@@ -150,7 +151,7 @@ void TestDistribuicaoRede::init()
                                   .toString();
     f.abre();
     // the order stored with two items
-    f.janela->gravaCabecalhoPedido();
+    f.janela->cabecalho()->gravaCabecalhoPedido();
     f.db->exec(QStringLiteral("INSERT INTO zenta_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto,"
                               " tipo_unidade_medida, quantidade, valor_unitario)"
                               " VALUES (nextval('zenta_ven.sq_item_pedido'), %1, %2, 'P', 12.5, 45.9),"
@@ -400,7 +401,7 @@ void TestDistribuicaoRede::shortStockKeepsTheTabClosed()
     TDMTelemarketing::reabre(*dm()->query(QStringLiteral("Q_ParametrosVendas")), {{QStringLiteral("CODIGO_EMPRESA"), 1}});
     TDMTelemarketing::reabre(*dm()->dataSet(QStringLiteral("CDS_ItemPedidoEdicao")),
                              {{QStringLiteral("SEQUENCIAL_PEDIDO"), pedido().toDouble()}});
-    f.janela->vQtdeNegociadaPorItem = true;
+    f.janela->cabecalho()->vQtdeNegociadaPorItem = true;
     QStringList verificados; // product code, whether of this order, units of the boxes
     rede()->verificaSaldoEstoque = [&](const QString &item, double chave, double, double unidades) {
         const QString codigo = item.section(QLatin1Char('-'), 0, 0);

@@ -22,6 +22,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/LookupComboBox.h"
+#include "service/CabecalhoPedido.h"
 #include "service/CatalogoProdutos.h"
 #include "service/DistribuicaoRede.h"
 #include "service/FinalizacaoPedido.h"
@@ -233,7 +234,7 @@ private:
         if (pedido()->state() != DataSetState::Insert && pedido()->state() != DataSetState::Edit)
             pedido()->edit();
         pedido()->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(especie);
-        QCOMPARE(f.janela->tipoEspecieCobranca(), QStringLiteral("CT"));
+        QCOMPARE(f.janela->cabecalho()->tipoEspecieCobranca(), QStringLiteral("CT"));
     }
 
     testsupport::AtendimentoFixture f;
@@ -606,7 +607,7 @@ void TestFinalizacaoPedido::automaticCutAtTheEnd()
                    .arg(chavePedido(), 0, 'f', 0)
                    .arg(kFrango));
     defineEstoque(kFrango, estoque);
-    f.janela->vQtdeNegociadaPorItem = true;
+    f.janela->cabecalho()->vQtdeNegociadaPorItem = true;
 
     f.resposta = QMessageBox::No; // not "encerrar mesmo assim"
     finaliza();
@@ -666,7 +667,7 @@ void TestFinalizacaoPedido::closingCases()
         f.db->exec(preparo);
     f.abre();
     adiciona(kFrango, quantidade, QStringLiteral("UN"));
-    f.janela->vExibirQtdeNegociadaMixProduto = mix;
+    f.janela->cabecalho()->vExibirQtdeNegociadaMixProduto = mix;
     ClientDataSet *p = pedido();
     if (p->state() != DataSetState::Edit)
         p->edit();
@@ -716,13 +717,13 @@ void TestFinalizacaoPedido::callWithoutItemsDiscardsTheOrder()
     ClientDataSet *temp = dm()->dataSet(QStringLiteral("CDS_TempItemPedido"));
     f.janela->itens()->b_excluiClick();
     QCOMPARE(temp->recordCount(), 0);
-    QVERIFY(f.janela->pedidoGravado(chave));
+    QVERIFY(f.janela->cabecalho()->pedidoGravado(chave));
 
     f.mensagens.clear();
     finaliza(QStringLiteral("Retornar Ligação"));
     QCOMPARE(f.mensagens.value(0),
              QStringLiteral("Atenção! Não foram informados itens para o atendimento. Confirma o encerramento do atendimento?"));
-    QVERIFY(!f.janela->pedidoGravado(chave));
+    QVERIFY(!f.janela->cabecalho()->pedidoGravado(chave));
     QCOMPARE(f.scalar(QStringLiteral("SELECT count(*) FROM zenta_ven.item_pedido WHERE sequencial_pedido = %1").arg(chave, 0, 'f', 0))
                  .toInt(),
              0);
@@ -809,7 +810,7 @@ void TestFinalizacaoPedido::alterationCases()
     f.componente<QAbstractButton>("B_Finalizar")->click();
     QCOMPARE(f.mensagens, mensagens);
     QCOMPARE(f.janela->isVisible(), !encerrou);
-    QCOMPARE(f.janela->pedidoGravado(chave), existe);
+    QCOMPARE(f.janela->cabecalho()->pedidoGravado(chave), existe);
     QCOMPARE(f.scalar(QStringLiteral("SELECT COALESCE(fechado, 0) FROM zenta_ven.pedido WHERE sequencial_pedido = %1")
                           .arg(chave, 0, 'f', 0))
                  .toInt(),

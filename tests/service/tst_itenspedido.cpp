@@ -19,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
+#include "service/CabecalhoPedido.h"
 #include "service/CatalogoProdutos.h"
 #include "service/ItensPedido.h"
 #include "service/PainelCreditoPedido.h"
@@ -182,7 +183,7 @@ void TestOrderItems::addedProductBecomesAnOrderItem()
     QCOMPARE(f.mensagens, QStringList());
 
     // the header was stored before its first item, the item written with it
-    QVERIFY(f.janela->pedidoGravado(chavePedido()));
+    QVERIFY(f.janela->cabecalho()->pedidoGravado(chavePedido()));
     QCOMPARE(item(produto, "quantidade, tipo_unidade_medida, valor_unitario"), esperado);
     QCOMPARE(f.scalar(QStringLiteral("SELECT quantidade_itens FROM zenta_ven.pedido WHERE sequencial_pedido = %1")
                           .arg(chavePedido(), 0, 'f', 0))
@@ -210,7 +211,7 @@ void TestOrderItems::minimumPriceDecidesAtTheTenThousandth()
                               " AND sequencial_produto = %1")
                    .arg(kAlcatra));
     f.abre();
-    f.janela->gravaCabecalhoPedido();
+    f.janela->cabecalho()->gravaCabecalhoPedido();
     const double piso = minimo(kAlcatra);
     QVERIFY(piso > 0);
 
@@ -572,7 +573,7 @@ void TestOrderItems::creditPanelFollowsEachItem()
 void TestOrderItems::mixQuantityAndCalcular()
 {
     f.abre();
-    QVERIFY(f.janela->vExibirQtdeNegociadaMixProduto);
+    QVERIFY(f.janela->cabecalho()->vExibirQtdeNegociadaMixProduto);
     CatalogoProdutos *cat = f.janela->catalogo();
     ItensPedido *itens = f.janela->itens();
     // without the desired quantity nothing can be added
@@ -658,7 +659,7 @@ void TestOrderItems::catalogueReloadedTakesBackTheItems()
 
     // a reloaded catalogue knows nothing of the order until the items are
     // copied back into it
-    f.janela->carregaConsultaPrecos();
+    f.janela->cabecalho()->carregaConsultaPrecos();
     QCOMPARE(linha(kAlcatra, "QUANTIDADE"), 0.0);
     f.janela->itens()->sincronizaItensCatalogo();
     QCOMPARE(linha(kAlcatra, "QUANTIDADE"), 10.0);

@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/LookupComboBox.h"
+#include "service/CabecalhoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingFinalizar.h"
 #include "framework/TztPesquisa.h"
@@ -109,7 +110,7 @@ private:
         });
         bool parou = false;
         try {
-            m_janela->gravaCabecalhoPedido();
+            m_janela->cabecalho()->gravaCabecalhoPedido();
         } catch (const Abort &) {
             parou = true;
         }
@@ -175,7 +176,7 @@ void TestServiceWindow::newOrderHeaderIsPreparedForTheCall()
     QCOMPARE(p->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asFloat(), 11.0);
     QCOMPARE(p->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asFloat(), 1.0);
     QCOMPARE(p->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asFloat(), 1.0);
-    QVERIFY(!m_janela->pedidoGravado(chave));
+    QVERIFY(!m_janela->cabecalho()->pedidoGravado(chave));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave)).toInt(), 0);
     // the customer's line
     QCOMPARE(componente<QLabel>("DBTextCodigoCliente")->text(), QStringLiteral("10054"));
@@ -293,8 +294,8 @@ void TestServiceWindow::headerWrittenWithItsDefaultsAndRules()
 {
     abre();
     const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
-    m_janela->gravaCabecalhoPedido();
-    QVERIFY(m_janela->pedidoGravado(chave));
+    m_janela->cabecalho()->gravaCabecalhoPedido();
+    QVERIFY(m_janela->cabecalho()->pedidoGravado(chave));
     QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente || '/' || origem || '/' || situacao || '/' || usuario_digitacao"
                                    " IS NOT NULL FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave))
                  .toBool(),
@@ -339,7 +340,7 @@ void TestServiceWindow::customerOrderNumberAsTyped()
         op::type(digitado);
     }
     const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
-    m_janela->gravaCabecalhoPedido();
+    m_janela->cabecalho()->gravaCabecalhoPedido();
     QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave))
                  .toString(),
              gravado);
@@ -383,7 +384,7 @@ void TestServiceWindow::speciesSoughtFromTheStoredParameters()
     const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
     QCOMPARE(janelas, consultas);
     QCOMPARE(parou, !gravado);
-    QCOMPARE(m_janela->pedidoGravado(chave), gravado);
+    QCOMPARE(m_janela->cabecalho()->pedidoGravado(chave), gravado);
     if (gravado) {
         QCOMPARE(m_mensagens, QStringList());
         QCOMPARE(scalar(QStringLiteral("SELECT id_especie_cobranca FROM zenta_ven.pedido WHERE sequencial_pedido = %1").arg(chave))
@@ -413,10 +414,10 @@ void TestServiceWindow::cardOrderWaitsForItsLinkAfterTheHeaderIsWritten()
     especie->setKeyValue(kCartao);
     pedido()->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setAsFloat(kCartao);
     emit especie->closeUp();
-    QCOMPARE(m_janela->tipoEspecieCobranca(), QStringLiteral("CT"));
+    QCOMPARE(m_janela->cabecalho()->tipoEspecieCobranca(), QStringLiteral("CT"));
     QCOMPARE(situacao->text(), QStringLiteral("Aguardando geração do link."));
-    m_janela->gravaCabecalhoPedido();
-    QVERIFY(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
+    m_janela->cabecalho()->gravaCabecalhoPedido();
+    QVERIFY(m_janela->cabecalho()->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
     QCOMPARE(situacao->text(), QStringLiteral("Aguardando geração do link."));
 }
 
@@ -451,7 +452,7 @@ void TestServiceWindow::registryLeavesOutPersonsExemptAndSomeStates()
     int janelas = 0;
     QVERIFY(!gravaCabecalhoContandoJanelas(janelas));
     QCOMPARE(janelas, consultas);
-    QVERIFY(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
+    QVERIFY(m_janela->cabecalho()->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()));
 }
 
 void TestServiceWindow::agentPassDecidesWhetherTheHeaderIsStored_data()
@@ -489,7 +490,7 @@ void TestServiceWindow::agentPassDecidesWhetherTheHeaderIsStored()
         w->close();
     });
     try {
-        m_janela->gravaCabecalhoPedido();
+        m_janela->cabecalho()->gravaCabecalhoPedido();
     } catch (const Abort &) {
     }
     platform::ui::setModalObserver({});
@@ -499,7 +500,7 @@ void TestServiceWindow::agentPassDecidesWhetherTheHeaderIsStored()
         QCOMPARE(f.caixas.last().title, QStringLiteral(".:Aviso:."));
         QVERIFY(f.caixas.last().stayOnTop);
     }
-    QCOMPARE(m_janela->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()), gravado);
+    QCOMPARE(m_janela->cabecalho()->pedidoGravado(pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()), gravado);
 }
 
 void TestServiceWindow::shipmentNoteCustomerIsOneOfTheAgents()
@@ -544,7 +545,7 @@ void TestServiceWindow::shipmentNoteCustomerTakesDigitsOnly()
     op::click(componente<QWidget>("edtDadosAdicionais")); // leaves the box: the code is checked
     QCOMPARE(codigo->text(), mostrado);
     const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
-    m_janela->gravaCabecalhoPedido();
+    m_janela->cabecalho()->gravaCabecalhoPedido();
     QCOMPARE(scalar(QStringLiteral("SELECT nvl(codigo_cliente_remessa::text, '') FROM zenta_ven.pedido"
                                    " WHERE sequencial_pedido = %1")
                         .arg(chave))
@@ -573,7 +574,7 @@ void TestServiceWindow::shipmentNoteCustomerChosenInTheLookup()
     QCOMPARE(componente<QLineEdit>("edtClienteNotaRemessa")->text(), QStringLiteral("10215"));
     QVERIFY(!componente<QLabel>("lblNomeClienteRemessa")->text().isEmpty());
     const double chave = pedido()->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
-    m_janela->gravaCabecalhoPedido();
+    m_janela->cabecalho()->gravaCabecalhoPedido();
     QCOMPARE(scalar(QStringLiteral("SELECT codigo_cliente_remessa FROM zenta_ven.pedido WHERE sequencial_pedido = %1")
                         .arg(chave))
                  .toInt(),
