@@ -192,7 +192,7 @@ private Q_SLOTS:
             QElapsedTimer passo;
             passo.start();
             try {
-                itens->InsereProdutos(*ds);
+                itens->regras().InsereProdutos(*ds);
             } catch (...) {
                 ds->gotoBookmark(linha);
                 continue; // refused (stock, price): the next product

@@ -517,7 +517,7 @@ void FinalizacaoPedido::descartaPedido()
         pedido->cancel();
     pedido->cancelUpdates();
 
-    m_janela.itens()->limpaTempItem();
+    m_janela.itens()->regras().limpaTempItem();
     atualizaUltimasCompras();
     LimpaClausulaIn(kChaveCortesResgatados);
     if (m_dm.Query_State() != kInsert || chavePedido <= 0)

@@ -6,9 +6,9 @@
 #include "framework/TNumEdit.h"
 #include "order/CreditoPedido.h"
 #include "order/PrecoProduto.h"
+#include "order/RegrasItemPedido.h"
 #include "order/RegrasPreco.h"
 #include "order/TDMTelemarketing.h"
-#include "order/ValorItemPedido.h"
 #include "platform/Decimal.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Connection.h"
@@ -32,19 +32,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace platform::data;
 using namespace platform::ui;
 using platform::Decimal;
+using order::item::atribui;
+using order::item::cancela;
+using order::item::conexao;
 
 namespace {
 
 const QString kInsert = QStringLiteral("Insert");
 const QString kEdit = QStringLiteral("Edit");
 const QString kTituloAviso = QStringLiteral(".:Aviso:.");
-const QString kInicioRecusaQuantidade = QStringLiteral("ORA-20001: ATENÇÃO: A quantidade informada do produto ");
 
 // The product of the catalogue row as the add checks see it.
 const QString kProdutoEmbalagem = QStringLiteral(R"SQL(
@@ -53,58 +54,6 @@ SELECT NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE, P.QUANTIDADE
  WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
 )SQL");
 
-// The working row of a product: changed when it is there, added otherwise.
-const QString kAtualizaTemp = QStringLiteral(R"SQL(
-UPDATE ZENTA_CRM.TEMP_ITEM_PEDIDO
-   SET QUANTIDADE = :QUANTIDADE, VALOR_UNITARIO = :VALOR_UNITARIO, VALOR_TOTAL = :VALOR_TOTAL,
-       TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA, OBSERVACAO = :OBSERVACAO
- WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
-)SQL");
-const QString kInsereTemp = QStringLiteral(R"SQL(
-INSERT INTO ZENTA_CRM.TEMP_ITEM_PEDIDO (SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, MODO_EMBARQUE,
-                                        TIPO_UNIDADE_MEDIDA, VALOR_TOTAL, ID_CAMPANHA_FIFO, OBSERVACAO)
-VALUES (:SEQUENCIAL_PRODUTO, :QUANTIDADE, :VALOR_UNITARIO, :MODO_EMBARQUE,
-        :TIPO_UNIDADE_MEDIDA, :VALOR_TOTAL, :ID_CAMPANHA_FIFO, :OBSERVACAO)
-)SQL");
-
-// The server routine that writes an item into the order (it changes the
-// order's row of the product in place when there is one).
-const QString kIncluirItemPedido = QStringLiteral(R"SQL(
-BEGIN
-  ZENTA_CRM.PKG_ATENDIMENTO_CALLCENTER.INCLUIR_ITEM_PEDIDO(
-      :SEQUENCIAL_TABELA_PRECO, :SEQUENCIAL_PRODUTO, :CODIGO_EMPRESA, :CODIGO_CLIENTE,
-      :SEQUENCIAL_CONDICAO_PAGAMENTO, :DATA_EMISSAO, :SEQUENCIAL_LINHA, :SEQUENCIAL_REGIAO_VENDA,
-      :CODIGO_REPRESENTANTE, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO_FATURAMENTO, :TIPO_UNIDADE_MEDIDA,
-      :MODO_EMBARQUE, :VALOR_UNITARIO, :QUANTIDADE, :ACRESCIMO_DESCONTO, :TIPO_ACRESCIMO_DESCONTO,
-      :PESO_MINIMO_NEGOCIADO, :VALOR_UNITARIO_MINIMO, :OBSERVACAO, :ID_CAMPANHA_FIFO);
-END;
-)SQL");
-
-// "Edit": an order item changed in place by product.
-const QString kAtualizaItemPedido = QStringLiteral(R"SQL(
-UPDATE ZENTA_VEN.ITEM_PEDIDO
-   SET QUANTIDADE = :QUANTIDADE, VALOR_UNITARIO = :VALOR_UNITARIO,
-       TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA, OBSERVACAO = :OBSERVACAO
- WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-   AND SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
-)SQL");
-
-const QString kSequencialItem = QStringLiteral(R"SQL(
-SELECT I.SEQUENCIAL_ITEM_PEDIDO
-  FROM ZENTA_VEN.ITEM_PEDIDO I
- WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-   AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO
-)SQL");
-
-const QString kRemoveItemTemp = QStringLiteral(
-    "DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
-const QString kRemoveItemPedido = QStringLiteral(
-    "DELETE FROM ZENTA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO");
-const QString kContaItensPedido = QStringLiteral(R"SQL(
-UPDATE ZENTA_VEN.PEDIDO P
-   SET QUANTIDADE_ITENS = (SELECT COUNT(*) FROM ZENTA_VEN.ITEM_PEDIDO I WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)
- WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
-)SQL");
 // The working list of a new order as its stored items give it: the list
 // lives in the connection's session and goes with a lost one.
 const QString kRecompoeListaTemp = QStringLiteral(R"SQL(
@@ -123,12 +72,6 @@ SELECT I.SEQUENCIAL_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_PRODUTO_FATU
  INNER JOIN ZENTA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO
  WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO
 )SQL");
-const QString kRemoveProdutoTemp = QStringLiteral(R"SQL(
-DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO
- WHERE SEQUENCIAL_PRODUTO = (SELECT MAX(P.SEQUENCIAL_PRODUTO) FROM ZENTA_VEN.PRODUTO P
-                              WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO)
-)SQL");
-
 // The minimum price found by "Calcular", written into the order item.
 const QString kPrecoMinimoItem = QStringLiteral(R"SQL(
 UPDATE ZENTA_VEN.ITEM_PEDIDO
@@ -161,75 +104,6 @@ SELECT T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_
    AND CT.CODIGO_CLIENTE = :CODIGO_CLIENTE
    AND (NVL(:DESCENTRALIZADA, 0) <> 1 OR T.CODIGO_EMPRESA = :CODIGO_EMPRESA)
 )SQL");
-
-// The distribution row of an item of a network order: kept when it exists,
-// otherwise a copy of the stores of another item of the order (none when
-// the order has no distribution yet).
-const QString kMantemDistribuicao = QStringLiteral(R"SQL(
-UPDATE ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE
-   SET SEQUENCIAL_ITEM_PEDIDO = SEQUENCIAL_ITEM_PEDIDO
- WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO
-)SQL");
-
-QString insereDistribuicao()
-{
-    QStringList colunas;
-    QStringList origem;
-    for (int loja = 1; loja <= 50; ++loja) {
-        colunas << QStringLiteral("CODIGO_CLIENTE_%1").arg(loja);
-        origem << QStringLiteral("D.CODIGO_CLIENTE_%1").arg(loja);
-    }
-    return QStringLiteral("INSERT INTO ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
-                          "SEQUENCIAL_ITEM_PEDIDO, %1)\n"
-                          "SELECT ZENTA_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, :SEQUENCIAL_ITEM_PEDIDO, %2\n"
-                          "  FROM DUAL\n"
-                          "  LEFT JOIN (SELECT D.*\n"
-                          "               FROM ZENTA_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
-                          "              INNER JOIN ZENTA_VEN.ITEM_PEDIDO I ON I.SEQUENCIAL_ITEM_PEDIDO = D.SEQUENCIAL_ITEM_PEDIDO\n"
-                          "              WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
-                          "                AND D.SEQUENCIAL_ITEM_PEDIDO <> :SEQUENCIAL_ITEM_PEDIDO\n"
-                          "              ORDER BY D.ID_PEDIDO_DISTRIBUICAO_REDE\n"
-                          "              FETCH FIRST 1 ROWS ONLY) D ON 1 = 1")
-        .arg(colunas.join(QStringLiteral(", ")), origem.join(QStringLiteral(", ")));
-}
-
-Connection &conexao()
-{
-    Connection *c = Query::defaultConnection();
-    if (!c)
-        throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados."));
-    return *c;
-}
-
-void atribui(DataSet &ds, const char *campo, const QVariant &v)
-{
-    if (Field *f = ds.findField(QLatin1String(campo)))
-        f->setValue(v);
-}
-
-void cancela(DataSet *ds)
-{
-    if (ds && ds->active() && ds->isEditing())
-        ds->cancel();
-}
-
-// The arguments of the server routine for the working row of a product of
-// the order.
-Binds argumentosInclusao(const DataSet &pedido, const DataSet &temp, const QVariant &campanha)
-{
-    Binds binds;
-    for (const char *campo : {"SEQUENCIAL_TABELA_PRECO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "SEQUENCIAL_CONDICAO_PAGAMENTO",
-                              "DATA_EMISSAO", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE", "SEQUENCIAL_PEDIDO"})
-        binds << Bind{QLatin1String(campo), pedido.currentValue(campo)};
-    for (const char *campo : {"SEQUENCIAL_PRODUTO", "SEQUENCIAL_LINHA", "SEQUENCIAL_PRODUTO_FATURAMENTO", "TIPO_UNIDADE_MEDIDA",
-                              "VALOR_UNITARIO", "QUANTIDADE", "ACRESCIMO_DESCONTO", "TIPO_ACRESCIMO_DESCONTO",
-                              "PESO_MINIMO_NEGOCIADO", "VALOR_UNITARIO_MINIMO"})
-        binds << Bind{QLatin1String(campo), temp.currentValue(campo)};
-    binds << Bind{QStringLiteral("MODO_EMBARQUE"), temp.currentValue("FORMA_EXPEDICAO_PADRAO")}
-          << Bind{QStringLiteral("OBSERVACAO"), temp.currentValue("OBSERVACAO_ITEM")}
-          << Bind{QStringLiteral("ID_CAMPANHA_FIFO"), campanha};
-    return binds;
-}
 
 // The catalogue's filter switched off for a walk over all its rows, and
 // given back (text and state) however the walk ends.
@@ -268,25 +142,30 @@ QString chaveConsulta(const order::preco::ConsultaPreco &c)
     return partes.join(QLatin1Char('|'));
 }
 
-// The product code named by the server's quantity refusal (10 characters
-// after the fixed start of the text, digits only); empty for other errors.
-QString produtoDaRecusaQuantidade(const QString &erro)
-{
-    const int inicio = erro.indexOf(kInicioRecusaQuantidade);
-    if (inicio < 0)
-        return {};
-    QString codigo = erro.mid(inicio + kInicioRecusaQuantidade.size(), 11);
-    codigo.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    return codigo;
-}
-
 } // namespace
 
 ItensPedido::ItensPedido(TF_TelemarketingAtendimento &janela, CatalogoProdutos &catalogo, QWidget *abaItens,
                          QGroupBox *grupoMix)
-    : QObject(&janela), m_janela(janela), m_catalogo(catalogo), m_dm(janela.DMTelemarketing()), m_grupoMix(grupoMix)
+    : QObject(&janela), m_janela(janela), m_catalogo(catalogo), m_dm(janela.DMTelemarketing()), m_grupoMix(grupoMix),
+      m_regras(*janela.DMTelemarketing())
 {
     montaGrade(abaItens);
+
+    // the rules of an item ask the header as it stands when the item is
+    // posted, and show a refused unit price in the grid
+    m_regras.contexto = [this] {
+        const CabecalhoPedido &cabecalho = *m_janela.cabecalho();
+        return order::item::ContextoItem{.codigoCliente = m_janela.codigoCliente(),
+                                         .codigoEmpresa = m_janela.codigoEmpresa(),
+                                         .tipoEspecie = cabecalho.tipoEspecieCobranca(),
+                                         .exibirQtdeNegociadaMix = cabecalho.vExibirQtdeNegociadaMixProduto,
+                                         .condicaoDescontoAcrescer = cabecalho.condicaoDescontoAcrescer() == 1,
+                                         .parent = &m_janela};
+    };
+    m_regras.focaValorUnitario = [this] {
+        if (GridColumn *unitario = m_grade->column(QStringLiteral("VALOR_UNITARIO")))
+            m_grade->setCurrentCell(qMax(0, m_grade->currentIndex().row()), unitario);
+    };
 
     connect(&m_catalogo, &CatalogoProdutos::incluirProduto, this, [this](CatalogoProdutos::Origem origem) {
         incluiDoCatalogo(origem);
@@ -391,18 +270,6 @@ void ItensPedido::montaGrade(QWidget *abaItens)
     m_grupoMix->layout()->addWidget(m_calcular);
     m_editar->setEnabled(false);
     m_excluir->setEnabled(false);
-}
-
-void ItensPedido::postaSemRegras(DataSet &lista)
-{
-    m_gravando = true;
-    try {
-        lista.post();
-    } catch (...) {
-        m_gravando = false;
-        throw;
-    }
-    m_gravando = false;
 }
 
 void ItensPedido::ligaGrade()
@@ -537,9 +404,9 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     const double quantidadeAnterior = catalogo->currentFloat("QUANTIDADE");
     showModal(dialogo.get());
     if (dialogo->gravar) {
-        InsereProdutos(*catalogo);
+        m_regras.InsereProdutos(*catalogo);
         if (m_dm->Query_State() == kEdit) {
-            InsereItemPedido();
+            m_regras.InsereItemPedido();
             TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
                                      {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
             if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto && cds("CDS_Pedido")->isEditing())
@@ -567,69 +434,6 @@ void ItensPedido::incluiProduto(bool codigoEditavel)
     ItemPreenchePrecoMinimo();
 }
 
-void ItensPedido::InsereProdutos(DataSet &catalogo)
-{
-    ClientDataSet *temp = cds("CDS_TempItemPedido");
-    const double produto = catalogo.currentFloat("SEQUENCIAL_PRODUTO");
-    const QString tipo = catalogo.currentText("UNIDADE_MEDIDA_PEDIDO") == QLatin1String("UN") ? QStringLiteral("U")
-                                                                                         : QStringLiteral("P");
-
-    Connection &c = conexao();
-    try {
-        // one transaction for the whole attempt: the working row, the rules'
-        // values and the order item are written together or not at all
-        Transaction t(c);
-        const Binds binds{{QStringLiteral("SEQUENCIAL_PRODUTO"), produto},
-                          {QStringLiteral("QUANTIDADE"), catalogo.currentValue("QUANTIDADE")},
-                          {QStringLiteral("VALOR_UNITARIO"), catalogo.currentValue("VALOR_UNITARIO")},
-                          {QStringLiteral("VALOR_TOTAL"), catalogo.currentValue("VALOR_TOTAL")},
-                          {QStringLiteral("TIPO_UNIDADE_MEDIDA"), tipo},
-                          {QStringLiteral("OBSERVACAO"), catalogo.currentValue("OBSERVACAO_ITEM")},
-                          {QStringLiteral("MODO_EMBARQUE"), catalogo.currentValue("FORMA_EXPEDICAO_PADRAO")},
-                          {QStringLiteral("ID_CAMPANHA_FIFO"), catalogo.currentValue("ID_CAMPANHA_FIFO")}};
-        if (c.execute(kAtualizaTemp, binds).numRowsAffected() == 0)
-            c.execute(kInsereTemp, binds);
-
-        temp->close();
-        temp->open();
-        if (temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto, LocateOption::CaseInsensitive)) {
-            temp->edit();
-            // the rules run before anything of the item reaches the order
-            regrasItem(*temp, true);
-            postaSemRegras(*temp);
-            temp->edit();
-            P_Incluir_item_Pedido();
-        }
-        t.commit();
-    } catch (...) {
-        const std::exception_ptr erro = std::current_exception();
-        // nothing of this attempt stays: the transaction is rolled back, the
-        // working list is read again and the catalogue row gets back what it had
-        try {
-            cancela(temp);
-            temp->cancelUpdates();
-            temp->close();
-            temp->open();
-            // the catalogue row shows again what the order holds of the product
-            cancela(&catalogo);
-            catalogo.ensureEditing();
-            if (temp->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto)) {
-                for (const char *campo : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_TOTAL", "UNIDADE_MEDIDA_PEDIDO", "OBSERVACAO_ITEM"})
-                    atribui(catalogo, campo, temp->currentValue(campo));
-            } else {
-                atribui(catalogo, "QUANTIDADE", 0);
-                atribui(catalogo, "VALOR_UNITARIO", 0);
-                atribui(catalogo, "VALOR_TOTAL", 0);
-            }
-            catalogo.post();
-        } catch (...) {
-        }
-        std::rethrow_exception(erro);
-    }
-    temp->close();
-    temp->open();
-}
-
 void ItensPedido::insereProdutosDoCatalogo()
 {
     ClientDataSet *catalogo = m_catalogo.dataSet();
@@ -653,137 +457,7 @@ void ItensPedido::insereProdutosDoCatalogo()
     catalogo->enableControls();
     for (const Bookmark &linha : std::as_const(linhas)) {
         catalogo->gotoBookmark(linha);
-        InsereProdutos(*catalogo);
-    }
-}
-
-void ItensPedido::P_Incluir_item_Pedido()
-{
-    ClientDataSet *temp = cds("CDS_TempItemPedido");
-    if (!temp->active() || temp->isEmpty())
-        return;
-    const DataSet &pedido = *cds("CDS_Pedido");
-    Connection &c = conexao();
-    Transaction t(c);
-    try {
-        // the order takes an item only with a quantity (the item rules refuse
-        // it without one) and a table price: an item without a table price is
-        // refused here, never kept in the lists without being in the order
-        if (temp->currentFloat("QUANTIDADE") <= 0)
-            throw Abort();
-        if (temp->currentFloat("VALOR_UNITARIO_TABELA") <= 0) {
-            showMessage({.text = QStringLiteral("O produto (") + temp->currentText("CODIGO_PRODUTO") + QStringLiteral(" - ")
-                                 + temp->currentText("DESCRICAO")
-                                 + QStringLiteral(") está sem valor unitário de tabela na tabela de preço do pedido; "
-                                                  "o item não foi gravado. Verifique!"),
-                         .title = kTituloAviso,
-                         .icon = MessageIcon::Warning},
-                        &m_janela);
-            throw Abort();
-        }
-        const ClientDataSet *campanhas = cds("CDS_Campanha");
-        c.execute(kIncluirItemPedido,
-                  argumentosInclusao(pedido, *temp,
-                                     campanhas->active() ? campanhas->currentValue("ID_CAMPANHA_FIFO") : QVariant(0)));
-        atualizaSequencialItem(temp->currentFloat("SEQUENCIAL_PRODUTO"), pedido.currentFloat("SEQUENCIAL_PEDIDO"));
-        t.commit();
-    } catch (const DatabaseError &e) {
-        t.rollback();
-        cancela(temp);
-        temp->cancelUpdates();
-        // the server refused the quantity: the product leaves the working list
-        // (only when this attempt put it there: the caller's transaction
-        // gives back a row that was there before)
-        const QString codigo = produtoDaRecusaQuantidade(e.message());
-        if (!codigo.isEmpty())
-            c.execute(kRemoveProdutoTemp, {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
-        throw;
-    }
-}
-
-void ItensPedido::InsereItemPedido()
-{
-    ClientDataSet *temp = cds("CDS_TempItemPedido");
-    if (!temp->active() || temp->isEmpty())
-        return;
-    for (temp->first(); !temp->eof(); temp->next()) {
-        temp->ensureEditing();
-        temp->post();
-    }
-    temp->first();
-    const DataSet &pedido = *cds("CDS_Pedido");
-    const double sequencialPedido = pedido.currentFloat("SEQUENCIAL_PEDIDO");
-    Connection &c = conexao();
-    Transaction t(c);
-    try {
-        for (temp->first(); !temp->eof(); temp->next()) {
-            if (temp->currentFloat("QUANTIDADE") > 0 && temp->currentFloat("VALOR_UNITARIO_TABELA") > 0) {
-                const int alterados =
-                    c.execute(kAtualizaItemPedido, {{QStringLiteral("QUANTIDADE"), temp->currentValue("QUANTIDADE")},
-                                                    {QStringLiteral("VALOR_UNITARIO"), temp->currentValue("VALOR_UNITARIO")},
-                                                    {QStringLiteral("TIPO_UNIDADE_MEDIDA"), temp->currentValue("TIPO_UNIDADE_MEDIDA")},
-                                                    {QStringLiteral("OBSERVACAO"), temp->currentValue("OBSERVACAO_ITEM")},
-                                                    {QStringLiteral("SEQUENCIAL_PEDIDO"), sequencialPedido},
-                                                    {QStringLiteral("SEQUENCIAL_PRODUTO"), temp->currentValue("SEQUENCIAL_PRODUTO")}})
-                        .numRowsAffected();
-                if (alterados == 0)
-                    c.execute(kIncluirItemPedido, argumentosInclusao(pedido, *temp, temp->currentValue("ID_CAMPANHA_FIFO")));
-            }
-            atualizaSequencialItem(temp->currentFloat("SEQUENCIAL_PRODUTO"), sequencialPedido);
-        }
-        t.commit();
-    } catch (const DatabaseError &e) {
-        t.rollback();
-        cancela(temp);
-        temp->cancelUpdates();
-        const QString codigo = produtoDaRecusaQuantidade(e.message());
-        if (codigo.isEmpty())
-            showError(e.message(), &m_janela);
-        else
-            c.execute(kRemoveProdutoTemp, {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
-        temp->close();
-        temp->open();
-        throw Abort();
-    }
-    temp->close();
-    temp->open();
-}
-
-void ItensPedido::atualizaSequencialItem(double sequencialProduto, double sequencialPedido)
-{
-    Query q;
-    q.setSql(kSequencialItem);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(sequencialPedido);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(sequencialProduto);
-    q.open();
-    ClientDataSet *temp = cds("CDS_TempItemPedido");
-    if (q.isEmpty() || temp->currentFloat("SEQUENCIAL_ITEM_PEDIDO") != 0)
-        return;
-    temp->ensureEditing();
-    temp->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setValue(q.fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).value());
-    postaSemRegras(*temp);
-}
-
-void ItensPedido::removeItemPedido(double sequencialItemPedido)
-{
-    Connection &c = conexao();
-    Transaction t(c);
-    const Binds chave{{QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), sequencialItemPedido}};
-    c.execute(kRemoveItemTemp, chave);
-    c.execute(kRemoveItemPedido, chave);
-    c.execute(kContaItensPedido, {{QStringLiteral("SEQUENCIAL_PEDIDO"), cds("CDS_Pedido")->currentFloat("SEQUENCIAL_PEDIDO")}});
-    t.commit();
-}
-
-void ItensPedido::limpaTempItem()
-{
-    if (m_dm->Query_State() != kInsert)
-        return;
-    conexao().execute(QStringLiteral("DELETE FROM ZENTA_CRM.TEMP_ITEM_PEDIDO"));
-    ClientDataSet *temp = cds("CDS_TempItemPedido");
-    if (temp->active()) {
-        temp->close();
-        temp->open();
+        m_regras.InsereProdutos(*catalogo);
     }
 }
 
@@ -805,7 +479,7 @@ void ItensPedido::b_excluiClick()
     if (m_dm->Query_State() == kEdit)
         CDS_ItemPedidoEdicaoBeforeDelete(*item);
     runGuarded(&m_janela, [this, chave] {
-        removeItemPedido(chave);
+        m_regras.removeItemPedido(chave);
         m_janela.atualizaCreditoCliente();
     });
 
@@ -846,175 +520,6 @@ void ItensPedido::CDS_ItemPedidoEdicaoBeforeDelete(DataSet &item)
                      .title = kTituloAviso,
                      .icon = MessageIcon::Warning},
                     &m_janela);
-        throw Abort();
-    }
-}
-
-// ---------------------------------------------------------------------------
-// the rules of an item
-
-void ItensPedido::CalculaMedia()
-{
-    const QVariant peso = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("PESO_LIQUIDO"),
-                                            QStringLiteral("SEQUENCIAL_PRODUTO"),
-                                            m_dm->CDS_Item()->currentValue("SEQUENCIAL_PRODUTO"));
-    xPeso = peso.isNull() || peso.toString().isEmpty() ? 0 : Decimal::fromVariant(peso).toDouble();
-}
-
-void ItensPedido::calculaValorTotalItem(DataSet &item)
-{
-    if (item.currentValue("SEQUENCIAL_PRODUTO").isNull()) {
-        showMessage({.text = QStringLiteral("É necessário informar um produto!"), .title = kTituloAviso,
-                     .icon = MessageIcon::Warning},
-                    &m_janela);
-        throw Abort();
-    }
-    const QString tipo = item.currentText("TIPO_UNIDADE_MEDIDA") == QLatin1String("P") ? QStringLiteral("P")
-                                                                                      : QStringLiteral("U");
-    order::valor::ItemValor valor = order::valor::doPedido(*cds("CDS_Pedido"), m_janela.codigoEmpresa());
-    valor.sequencialProduto = item.currentFloat("SEQUENCIAL_PRODUTO");
-    valor.tipoUnidadeMedida = tipo;
-    valor.quantidade = Decimal::fromVariant(item.currentValue("QUANTIDADE"));
-    valor.valorUnitario = Decimal::fromVariant(item.currentValue("VALOR_UNITARIO"));
-    const order::valor::ValorItem total = order::valor::valorItem(valor);
-    if (tipo == QLatin1String("U") && total.porQuilo && total.pesoMedio.sign() <= 0) {
-        // units of a product priced by the kilo are worth their weight:
-        // without one the item would be worth nothing
-        showMessage({.text = QStringLiteral("Atenção!\rNão foi informado o \"Peso Líquido\" do produto ")
-                             + item.currentText("DESCRICAO")
-                             + QStringLiteral(", vendido por peso: o item não pode ser informado em unidades.\r"
-                                              "Verifique o cadastro do \"Produto\" ou informe o item em quilos.\r"),
-                     .title = QStringLiteral("Atenção"),
-                     .icon = MessageIcon::Error},
-                    &m_janela);
-        throw Abort();
-    }
-    item.ensureEditing();
-    item.fieldByName(QStringLiteral("VALOR_TOTAL")).setValue(total.valor.toDouble());
-}
-
-bool ItensPedido::campanhaSelecionada() const
-{
-    const ClientDataSet *campanhas = cds("CDS_Campanha");
-    return campanhas->active() && !campanhas->isEmpty() && campanhas->currentFloat("ID_CAMPANHA_FIFO") != 0;
-}
-
-void ItensPedido::regrasItem(DataSet &item, bool listaTemporaria)
-{
-    // I1
-    static const QHash<QString, QString> tipos = {{QStringLiteral("+%"), QStringLiteral("AP")},
-                                                  {QStringLiteral("+$"), QStringLiteral("AV")},
-                                                  {QStringLiteral("-%"), QStringLiteral("DP")},
-                                                  {QStringLiteral("-$"), QStringLiteral("DV")}};
-    const QString descricaoTipo = item.currentText("DESC_TIPO_ACRESCIMO_DESCONTO");
-    if (tipos.contains(descricaoTipo))
-        atribui(item, "TIPO_ACRESCIMO_DESCONTO", tipos.value(descricaoTipo));
-    // I2
-    Query *linha = m_dm->query(QStringLiteral("Q_Linha"));
-    TDMTelemarketing::reabre(*linha, {{QStringLiteral("CODIGO_PRODUTO"), item.currentValue("CODIGO_PRODUTO")}});
-    if (!linha->isEmpty()) {
-        sequencial_linha = linha->fieldByName(QStringLiteral("SEQUENCIAL_LINHA")).asInteger();
-        atribui(item, "SEQUENCIAL_LINHA", sequencial_linha);
-    }
-    // I3
-    const QVariant produto = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"),
-                                               QStringLiteral("CODIGO_PRODUTO"), item.currentValue("CODIGO_PRODUTO"));
-    if (!produto.isNull())
-        atribui(item, "SEQUENCIAL_PRODUTO", produto.toString().toDouble());
-    // I4
-    CalculaMedia();
-    // I6, I7
-    if (listaTemporaria) {
-        if (item.currentFloat("QUANTIDADE") <= 0) {
-            showWarning(QStringLiteral("Valor inválido para o campo quantidade.\rValor informado: ")
-                            + item.fieldByName(QStringLiteral("QUANTIDADE")).asString(),
-                        &m_janela);
-            throw Abort();
-        }
-        if (item.currentFloat("VALOR_UNITARIO") == 0) {
-            showError(QStringLiteral("O item está com o valor unitário zerado. Verifique!"), &m_janela);
-            throw Abort();
-        }
-    }
-    // I8, I9
-    calculaValorTotalItem(item);
-    const DataSet &pedido = *cds("CDS_Pedido");
-    const Decimal valorItem = Decimal::fromVariant(item.currentValue("VALOR_TOTAL"));
-    const Decimal valorPedido = order::credito::valorPedidoComItem(
-        m_dm->Query_State(), pedido.currentFloat("SEQUENCIAL_PEDIDO"), item.currentFloat("SEQUENCIAL_PRODUTO"),
-        item.currentFloat("SEQUENCIAL_ITEM_PEDIDO"), valorItem);
-    valor_total_pedido = valorPedido.toDouble();
-    // I5, I10
-    order::credito::PedidoCredito credito;
-    credito.codigoCliente = m_janela.codigoCliente();
-    credito.codigoEmpresa = m_janela.codigoEmpresa();
-    credito.sequencialPedido = pedido.currentFloat("SEQUENCIAL_PEDIDO");
-    credito.sequencialCategoria = pedido.currentFloat("SEQUENCIAL_CATEGORIA_PEDIDO");
-    credito.tipoEspecie = m_janela.cabecalho()->tipoEspecieCobranca();
-    credito.valorPedido = valorPedido;
-    if (!order::credito::verificaCreditoItem(*m_dm, credito, &m_janela))
-        throw Abort();
-    // I11
-    if (item.currentFloat("QUANTIDADE") > 0)
-        precoItem(item, listaTemporaria);
-    // I12
-    const QString faturamento = item.currentText("CODIGO_PRODUTO_FATURAMENTO");
-    if (faturamento.isEmpty()) {
-        atribui(item, "SEQUENCIAL_PRODUTO_FATURAMENTO", QVariant());
-    } else {
-        const QVariant chave = RetornaValorCampo(QStringLiteral("ZENTA_VEN.PRODUTO"), QStringLiteral("SEQUENCIAL_PRODUTO"),
-                                                 QStringLiteral("CODIGO_PRODUTO"), faturamento);
-        atribui(item, "SEQUENCIAL_PRODUTO_FATURAMENTO", chave.isNull() ? QVariant() : QVariant(chave.toString().toDouble()));
-    }
-    // I13
-    if (!listaTemporaria && pedido.currentFloat("DISTRIBUICAO_REDE") == 1) {
-        Connection &c = conexao();
-        const Binds binds{{QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), item.currentValue("SEQUENCIAL_ITEM_PEDIDO")},
-                          {QStringLiteral("SEQUENCIAL_PEDIDO"), pedido.currentFloat("SEQUENCIAL_PEDIDO")}};
-        if (c.execute(kMantemDistribuicao, {binds.first()}).numRowsAffected() == 0)
-            c.execute(insereDistribuicao(), binds);
-    }
-}
-
-void ItensPedido::precoItem(DataSet &item, bool listaTemporaria)
-{
-    const DataSet &pedido = *cds("CDS_Pedido");
-    order::preco::ConsultaPreco consulta = order::preco::consultaDoPedido(pedido);
-    consulta.sequencialProduto = item.currentFloat("SEQUENCIAL_PRODUTO");
-    consulta.codigoEmpresa = m_janela.codigoEmpresa();
-    consulta.sequencialLinha = item.currentFloat("SEQUENCIAL_LINHA");
-    consulta.sequencialItemPedido = item.currentFloat("SEQUENCIAL_ITEM_PEDIDO");
-    consulta.idCampanhaFifo = item.currentFloat("ID_CAMPANHA_FIFO");
-    if (m_janela.cabecalho()->vExibirQtdeNegociadaMixProduto) {
-        consulta.quantidadePrevista = listaTemporaria ? pedido.currentFloat("QUANTIDADE_PREVISTA")
-                                                      : item.currentFloat("TOTAL_QUANTIDADE_ITEM");
-    } else if (item.currentText("TIPO_UNIDADE_MEDIDA") == QLatin1String("P")) {
-        consulta.peso = item.currentFloat("QUANTIDADE");
-    } else {
-        consulta.peso = (Decimal::fromVariant(item.currentValue("QUANTIDADE")) * Decimal::fromDouble(xPeso)).toDouble();
-    }
-    Query &tabela = order::preco::abrePrecoProduto(*m_dm, consulta);
-
-    order::preco::ContextoRegrasPreco contexto;
-    Query *parametros = m_dm->query(QStringLiteral("Q_ParametrosVendas"));
-    if (!parametros->active())
-        TDMTelemarketing::reabre(*parametros, {{QStringLiteral("CODIGO_EMPRESA"), m_janela.codigoEmpresa()}});
-    contexto.itemAbaixoTabela = parametros->currentFloat("ITEM_PEDIDO_ABAIXO_TABELA") != 0;
-    contexto.utilizaTabelaPreco = order::preco::ValidaTabelaPreco();
-    contexto.condicaoDescontoAcrescer = m_janela.cabecalho()->condicaoDescontoAcrescer() == 1;
-    contexto.campanhaSelecionada = campanhaSelecionada();
-    order::preco::ItemPreco preco;
-    preco.codigoProduto = item.currentText("CODIGO_PRODUTO");
-    preco.descricao = item.currentText("DESCRICAO");
-    preco.valorUnitario = Decimal::fromVariant(item.currentValue("VALOR_UNITARIO"));
-    preco.idCampanhaFifo = item.currentFloat("ID_CAMPANHA_FIFO");
-    const order::preco::DecisaoPreco decisao =
-        order::preco::avaliaRegrasPreco(order::preco::FigurasPreco::de(tabela), preco, contexto);
-    if (!order::preco::aplicaDecisaoPreco(decisao, item, &m_janela)) {
-        if (decisao.focoUnitario) {
-            if (GridColumn *unitario = m_grade->column(QStringLiteral("VALOR_UNITARIO")))
-                m_grade->setCurrentCell(qMax(0, m_grade->currentIndex().row()), unitario);
-        }
         throw Abort();
     }
 }
@@ -1142,7 +647,7 @@ void ItensPedido::recalculaPrecoMinimoItens()
                 atribui(*lista, "PESO_MINIMO_NEGOCIADO", tabela.currentValue("PESO_MINIMO_NEGOCIADO"));
                 atribui(*lista, "VALOR_UNITARIO_TABELA", tabela.currentValue("PRECO_MINIMO_TABELA"));
                 atribui(*lista, "VALOR_UNITARIO_MINIMO", minimo);
-                postaSemRegras(*lista);
+                m_regras.postaSemRegras(*lista);
                 if (catalogo->locate(QStringLiteral("CODIGO_PRODUTO"), lista->currentValue("CODIGO_PRODUTO"))) {
                     catalogo->ensureEditing();
                     atribui(*catalogo, "VALOR_UNITARIO", minimo);
@@ -1258,7 +763,7 @@ void ItensPedido::ItemPreenchePrecoMinimo()
                 lista->ensureEditing();
                 lista->fieldByName(QStringLiteral("PRECO_MINIMO"))
                     .setValue(DisplayFormat::formatFloat(QStringLiteral("###,##0.0000"), minimo.toDouble()));
-                postaSemRegras(*lista);
+                m_regras.postaSemRegras(*lista);
             }
         }
     } catch (...) {

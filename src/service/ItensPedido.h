@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/RegrasItemPedido.h"
 #include "platform/Decimal.h"
 #include "service/CatalogoProdutos.h"
 
@@ -22,15 +23,14 @@ class SpeedButton;
 } // namespace platform::ui
 
 // The items of the order taken in a call: how a product of the catalogue
-// becomes an order item through the item dialog, the working item list
-// (ZENTA_CRM.TEMP_ITEM_PEDIDO) and the order's items (ZENTA_VEN.ITEM_PEDIDO),
-// the rules an item must pass before it is written (its price against the
-// price table, the customer's credit), its removal, the "Preço Mínimo"
-// column and the quantity negotiated for the order's product mix.
+// becomes an order item through the item dialog, the item grid over the
+// working item list (ZENTA_CRM.TEMP_ITEM_PEDIDO) or the order's items
+// (ZENTA_VEN.ITEM_PEDIDO) with its buttons, the removal, the "Preço Mínimo"
+// column and the quantity negotiated for the order's product mix. The rules
+// an item must pass before it is written and the write itself are the
+// order's (order::item::RegrasItemPedido); the items call them.
 //
 // Owned by the service window, whose "&Produtos" tab holds the item grid.
-// Each item is written in a transaction of its own: a refused or failed
-// item leaves the order's items as they were before the attempt.
 class ItensPedido : public QObject
 {
     Q_OBJECT
@@ -56,25 +56,9 @@ public:
     // The add-or-change flow for the catalogue's current row; `codigoEditavel`
     // when the product may be chosen in the dialog.
     void incluiProduto(bool codigoEditavel);
-    // Writes the catalogue row into the working list and on to the order.
-    void InsereProdutos(platform::data::DataSet &catalogo);
     // Every catalogue row with a quantity that the order does not hold as it
     // stands (the cuts reclaimed into the catalogue) goes into the order.
     void insereProdutosDoCatalogo();
-    // Writes the current working row into the order's items.
-    void P_Incluir_item_Pedido();
-    // "Edit": writes every working row into the order's items.
-    void InsereItemPedido();
-    void atualizaSequencialItem(double sequencialProduto, double sequencialPedido);
-    void removeItemPedido(double sequencialItemPedido);
-    // "Insert": empties the working list.
-    void limpaTempItem();
-
-    // ---- the rules an item passes before it is written; throw an abort
-    // (after the message) when the item is refused.
-    void regrasItem(platform::data::DataSet &item, bool listaTemporaria);
-    void CalculaMedia();
-    void calculaValorTotalItem(platform::data::DataSet &item);
     // The order-item row may not be deleted when it carries a cut.
     void CDS_ItemPedidoEdicaoBeforeDelete(platform::data::DataSet &item);
 
@@ -96,28 +80,19 @@ public:
     void ItemPreenchePrecoMinimo();
     void verificaPrecoMinimo();
     bool existeValorAbaixoMinimo() const { return m_existeValorAbaixoMinimo; }
-    // A post of a row the flow has already checked is under way.
-    bool gravando() const { return m_gravando; }
     void sincronizaItensCatalogo();
     // The item lists and the catalogue rows as the database holds the order
     // (after the connection was lost: the working list of a new order went
     // with the session and is built again from the stored items).
     void releItensGravados(double sequencialPedido);
 
-    // Net weight of one unit of the current item's product (CalculaMedia).
-    double xPeso = 0;
-    int sequencial_linha = 0;
-    double valor_total_pedido = 0;
+    // The rules of an item and its write (they need no widget).
+    order::item::RegrasItemPedido &regras() { return m_regras; }
 
 private:
     void montaGrade(QWidget *abaItens);
     void pintaItem(int linha, const QString &campo, platform::ui::CellStyle &estilo);
     void cancelaPendencias();
-    // Posts a row whose rules have run already (or that only the window's
-    // own columns changed): the list's before-post rules are not run again.
-    void postaSemRegras(platform::data::DataSet &lista);
-    void precoItem(platform::data::DataSet &item, bool listaTemporaria);
-    bool campanhaSelecionada() const;
     platform::data::ClientDataSet *cds(const char *nome) const;
 
     TF_TelemarketingAtendimento &m_janela;
@@ -131,7 +106,7 @@ private:
     platform::ui::SpeedButton *m_calcular = nullptr;
     QLabel *m_mensagemGrid = nullptr;
     bool m_existeValorAbaixoMinimo = false;
-    bool m_gravando = false; // an item is being written
+    order::item::RegrasItemPedido m_regras;
     // the price function's minimum by the arguments asked (the "Preço
     // Mínimo" column of every row is refreshed after each item)
     QHash<QString, platform::Decimal> m_precoMinimo;

@@ -49,7 +49,7 @@ void incluiItensDeExemplo(TF_TelemarketingAtendimento &janela, int quantos)
         ds->fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(ds->fieldByName(QStringLiteral("PRECO")).value());
         ds->post();
         try {
-            janela.itens()->InsereProdutos(*ds);
+            janela.itens()->regras().InsereProdutos(*ds);
             ++incluidos;
         } catch (...) {
         }

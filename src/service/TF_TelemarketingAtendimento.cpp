@@ -561,7 +561,7 @@ bool TF_TelemarketingAtendimento::saiDoAtendimento()
             if (chave > 0 && d->cabecalho->pedidoGravado(chave) && itensGravados() == 0)
                 FinalizacaoPedido(*this).descartaPedido();
             else
-                d->itens->limpaTempItem();
+                d->itens->regras().limpaTempItem();
         } catch (const std::exception &) {
             // the database is still away: the order is as it was written
         }
@@ -820,7 +820,7 @@ void TF_TelemarketingAtendimento::B_CortesClick()
     pedido.insereProdutos = [this] {
         d->itens->insereProdutosDoCatalogo();
         if (m_dm->Query_State() == kEdit) {
-            d->itens->InsereItemPedido();
+            d->itens->regras().InsereItemPedido();
             TDMTelemarketing::reabre(*cds("CDS_ItemPedidoEdicao"),
                                      {{QStringLiteral("SEQUENCIAL_PEDIDO"), m_dm->sequencialPedidoAtendimento()}});
         }
@@ -1021,14 +1021,14 @@ void TF_TelemarketingAtendimento::atualizaCreditoCliente()
 
 void TF_TelemarketingAtendimento::CDS_TempItemPedidoBeforePost(DataSet &ds)
 {
-    if (!d->itens->gravando())
-        d->itens->regrasItem(ds, true);
+    if (!d->itens->regras().gravando())
+        d->itens->regras().regrasItem(ds, true);
 }
 
 void TF_TelemarketingAtendimento::CDS_ItemPedidoEdicaoBeforePost(DataSet &ds)
 {
-    if (!d->itens->gravando())
-        d->itens->regrasItem(ds, false);
+    if (!d->itens->regras().gravando())
+        d->itens->regras().regrasItem(ds, false);
 }
 
 void TF_TelemarketingAtendimento::CDS_ItemPedidoEdicaoBeforeDelete(DataSet &ds)
