@@ -39,6 +39,7 @@ void aviso(QWidget *parent, const QString &texto)
                               parent);
 }
 
+// The same key of a list (keys are floating-point numbers).
 bool mesmoValor(double a, double b)
 {
     return qFuzzyCompare(a + 1.0, b + 1.0);
