@@ -1,7 +1,6 @@
 #include "framework/TF_PesquisaGlobal_zt.h"
 
 #include "framework/TCF_Global_Form7.h"
-#include "framework/TztPesquisa.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DataSource.h"
@@ -18,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 
 using platform::data::ClientDataSet;
@@ -285,7 +285,7 @@ TF_PesquisaGlobal_zt::TF_PesquisaGlobal_zt(QWidget *parent, Connection *connecti
     d->ui.cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
     d->ui.B_OK->setIcon(TCF_Global_Form7::glyph(QStringLiteral("OK")));
     d->ui.B_Cancela->setIcon(TCF_Global_Form7::glyph(QStringLiteral("Cancela")));
-    d->ui.B_Localiza->setIcon(TztPesquisa::glyph());
+    d->ui.B_Localiza->setIcon(glyph());
 
     d->qryPesquisa = new Query(connection, this);
     d->qryPesquisa->setObjectName(QStringLiteral("qryPesquisa"));
@@ -624,4 +624,22 @@ void TF_PesquisaGlobal_zt::showEvent(QShowEvent *event)
     } else {
         d->ui.cxGrid1->setFocus();
     }
+}
+
+QIcon TF_PesquisaGlobal_zt::glyph()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    p.setPen(QPen(QColor(0x30, 0x40, 0x60), 1.6));
+    p.setBrush(QColor(0xCF, 0xE4, 0xF7));
+    p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+    QPen handle(QColor(0x6B, 0x4A, 0x1E), 2.6);
+    handle.setCapStyle(Qt::RoundCap);
+    p.setPen(handle);
+    p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+    p.end();
+    return QIcon(pm);
 }

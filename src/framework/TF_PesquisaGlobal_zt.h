@@ -3,6 +3,7 @@
 #include "platform/data/Query.h"
 
 #include <QDialog>
+#include <QIcon>
 #include <QStringList>
 #include <QVariant>
 
@@ -37,6 +38,10 @@ class TF_PesquisaGlobal_zt : public QDialog
 public:
     explicit TF_PesquisaGlobal_zt(QWidget *parent = nullptr, platform::data::Connection *connection = nullptr);
     ~TF_PesquisaGlobal_zt() override;
+
+    // The glyph of the search (a magnifying glass), on the dialog's find
+    // button and on the lookup buttons that open it.
+    static QIcon glyph();
 
     // Values of the statement's named parameters, bound on every run.
     void setParams(const platform::data::Params &params);

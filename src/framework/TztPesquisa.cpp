@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -107,20 +106,7 @@ TztPesquisa::~TztPesquisa()
 
 QIcon TztPesquisa::glyph()
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    p.setPen(QPen(QColor(0x30, 0x40, 0x60), 1.6));
-    p.setBrush(QColor(0xCF, 0xE4, 0xF7));
-    p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-    QPen handle(QColor(0x6B, 0x4A, 0x1E), 2.6);
-    handle.setCapStyle(Qt::RoundCap);
-    p.setPen(handle);
-    p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
-    p.end();
-    return QIcon(pm);
+    return TF_PesquisaGlobal_zt::glyph();
 }
 
 void TztPesquisa::watch(QLineEdit *previous, QLineEdit *current)
