@@ -371,7 +371,7 @@ bool FinalizacaoPedido::recusaPedidoCartao()
     return true;
 }
 
-bool FinalizacaoPedido::fechadoComPagamentoCartao(double sequencialPedido) const
+bool FinalizacaoPedido::fechadoComPagamentoCartao(double sequencialPedido)
 {
     if (sequencialPedido <= 0)
         return false;

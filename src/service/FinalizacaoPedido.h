@@ -50,6 +50,11 @@ public:
     void descartaPedido();
     void atualizaUltimasCompras();
 
+    // The stored order is closed and its card payment has gone to the card
+    // operator (it has a card situation): it may no longer be altered or
+    // closed again.
+    static bool fechadoComPagamentoCartao(double sequencialPedido);
+
 private:
     void verificaCabecalho();
     bool corteAutomatico();
@@ -61,7 +66,6 @@ private:
     void fechaPedido(double sequencialPedido);
     bool pedidoFechado(double sequencialPedido) const;
     bool recusaPedidoCartao();
-    bool fechadoComPagamentoCartao(double sequencialPedido) const;
     void registraOcorrenciaVenda();
     void gravaPendencias();
 

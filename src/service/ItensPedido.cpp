@@ -5,6 +5,7 @@
 #include "framework/TCF_Global_Form7.h"
 #include "framework/TNumEdit.h"
 #include "order/CreditoPedido.h"
+#include "order/PedidoCartao.h"
 #include "order/PrecoProduto.h"
 #include "order/RegrasItemPedido.h"
 #include "order/RegrasPreco.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/ErrorGuard.h"
 #include "platform/ui/GridView.h"
 #include "service/CabecalhoPedido.h"
+#include "service/FinalizacaoPedido.h"
 #include "service/TF_TelemarketingAtendimento.h"
 #include "service/TF_TelemarketingPedidoItem.h"
 #include "workbench/TF_Telemarketing.h"
@@ -294,8 +296,27 @@ void ItensPedido::cancelaPendencias()
     cancela(m_catalogo.dataSet());
 }
 
+bool ItensPedido::recusaAlteracaoPedidoCartao()
+{
+    // only an order this window already tried to close can have gone there
+    if (m_janela.sequencial_pedido <= 0)
+        return false;
+    bool enviado = false;
+    if (!runGuarded(&m_janela, [&] { enviado = FinalizacaoPedido::fechadoComPagamentoCartao(m_janela.sequencial_pedido); }))
+        return true; // the guard said why
+    if (enviado)
+        showMessage({.text = order::cartao::kMensagemReaberturaCartao,
+                     .title = kTituloAviso,
+                     .icon = MessageIcon::Warning,
+                     .stayOnTop = true},
+                    &m_janela);
+    return enviado;
+}
+
 void ItensPedido::incluiDoCatalogo(CatalogoProdutos::Origem origem)
 {
+    if (recusaAlteracaoPedidoCartao())
+        return;
     const bool ok = runGuarded(&m_janela, [this, origem] {
         try {
             if (origem != CatalogoProdutos::Origem::Enter && !m_catalogo.validaQuantidadePretendida()) {
@@ -319,6 +340,8 @@ void ItensPedido::incluiDoCatalogo(CatalogoProdutos::Origem origem)
 
 void ItensPedido::b_adicionaClick()
 {
+    if (recusaAlteracaoPedidoCartao())
+        return;
     runGuarded(&m_janela, [this] {
         try {
             ClientDataSet *catalogo = m_catalogo.dataSet();
@@ -463,7 +486,7 @@ void ItensPedido::insereProdutosDoCatalogo()
 
 void ItensPedido::b_excluiClick()
 {
-    if (!m_excluir->isEnabled())
+    if (!m_excluir->isEnabled() || recusaAlteracaoPedidoCartao())
         return;
     if (showMessage({.text = QStringLiteral("Deseja excluir o registro?"),
                      .title = kTituloAviso,

@@ -90,6 +90,10 @@ public:
     order::item::RegrasItemPedido &regras() { return m_regras; }
 
 private:
+    // True (after the operator was told) when the order this call closed
+    // has gone to the card operator, whose charge its items make, or when
+    // that could not be read.
+    bool recusaAlteracaoPedidoCartao();
     void montaGrade(QWidget *abaItens);
     void pintaItem(int linha, const QString &campo, platform::ui::CellStyle &estilo);
     void cancelaPendencias();

@@ -76,7 +76,7 @@ private Q_SLOTS:
     void cardOrderGetsItsLinkOnceClosed();
     void cardOrderCancelledAtTheEndHasItsLinkSettled();
     void cardOrderClosedWhileThePaymentServiceIsDownWaitsForItsLink();
-    void cardOrderWithItsLinkIsNotClosedAgain();
+    void cardOrderWithItsLinkStaysAsItWasCharged();
     void stockCheck_data();
     void stockCheck();
     void automaticCutAtTheEnd_data();
@@ -495,10 +495,11 @@ void TestFinalizacaoPedido::cardOrderClosedWhileThePaymentServiceIsDownWaitsForI
 }
 
 // The order closes and gets its link, the operator leaves the outcome for
-// later (Cancel), and "&Finalizar" again goes to the outcome on the order as
-// stored: it is not opened to be closed anew, which left it open with a
-// payable link when the ERP then refused to validate it.
-void TestFinalizacaoPedido::cardOrderWithItsLinkIsNotClosedAgain()
+// later (Cancel): its items can no longer change, and "&Finalizar" again
+// goes to the outcome on the order as stored: it is not opened to be closed
+// anew, which left it open with a payable link when the ERP then refused to
+// validate it.
+void TestFinalizacaoPedido::cardOrderWithItsLinkStaysAsItWasCharged()
 {
     usaCartaoLink();
     f.abre();
@@ -521,6 +522,15 @@ void TestFinalizacaoPedido::cardOrderWithItsLinkIsNotClosedAgain()
     const QString comLink = doPedido(QStringLiteral("fechado, cartao_situacao, id_link"));
     QVERIFY2(comLink.startsWith(QStringLiteral("1|")) && comLink.count(u'|') == 2, qPrintable(comLink));
     const qsizetype pedidos = m_fake->requests().size();
+
+    // its items are those charged: another one is refused before its dialog
+    const QString itens = QStringLiteral("SELECT count(*) FROM zenta_ven.item_pedido WHERE sequencial_pedido = %1")
+                              .arg(chave, 0, 'f', 0);
+    const int antes = f.scalar(itens).toInt();
+    QVERIFY(!testsupport::digitaItem(f, 10021, QStringLiteral("Frango"), QStringLiteral("Unidade"), QStringLiteral("2")));
+    QCOMPARE(f.mensagens, QStringList{order::cartao::kMensagemReaberturaCartao});
+    QCOMPARE(f.scalar(itens).toInt(), antes);
+    f.mensagens.clear();
 
     // what the ERP would now refuse to validate: the outcome's own check
     // says so and offers the cancellation (declined here); the order stays
