@@ -55,14 +55,29 @@ struct Medida
     quint64 sentencas = 0;
 };
 
+// BENCH_STATEMENTS=1 lists the statements of every action measured (their
+// first line; savepoints and the transaction's own statements are counted
+// but not listed).
+bool listaSentencas() { return qEnvironmentVariableIntValue("BENCH_STATEMENTS") == 1; }
+
 template<typename F>
 Medida mede(F &&acao)
 {
+    if (listaSentencas()) {
+        Connection::setBeforeStatement([](const Connection &, const QString &sql) {
+            qInfo("    > %s", qPrintable(sql.simplified().left(220)));
+        });
+    }
     const quint64 antes = sentencas();
     QElapsedTimer t;
     t.start();
     acao();
-    return {t.nsecsElapsed() / 1e6, sentencas() - antes};
+    const Medida m{t.nsecsElapsed() / 1e6, sentencas() - antes};
+    if (listaSentencas()) {
+        Connection::setBeforeStatement({});
+        qInfo("    = %llu statements", m.sentencas);
+    }
+    return m;
 }
 
 } // namespace
