@@ -318,7 +318,11 @@ double TF_TelemarketingAtendimento::codigoEmpresa() const
     ClientDataSet *empresas = m_workbench.CDS_Empresa();
     if (empresas && empresas->active() && !empresas->isEmpty())
         return empresas->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    return RetornaEmpresa().toDouble();
+    // the company is the session's (set when it connects, by the host
+    // between calls): it does not change while the call is open
+    if (!m_empresaDaSessao)
+        m_empresaDaSessao = RetornaEmpresa().toDouble();
+    return *m_empresaDaSessao;
 }
 
 double TF_TelemarketingAtendimento::codigoCliente() const

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CabecalhoPedido;
 class CatalogoProdutos;
@@ -118,6 +119,9 @@ private:
     TF_Telemarketing &m_workbench;
     TDMTelemarketing *m_dm = nullptr;
     double m_sequencialPedidoEdicao = 0;
+    // the session's company, read once for the call when the workbench's
+    // list of companies is not open
+    mutable std::optional<double> m_empresaDaSessao;
     bool m_atendimentoFinalizado = false;
     bool m_permiteResize = true;
     bool m_permiteLiberarPrecoVenda = false;
