@@ -14,6 +14,15 @@ using testsupport::TestDatabase;
 class tst_Query : public QObject
 {
     Q_OBJECT
+
+    static void insereCliente(Connection &c, int id)
+    {
+        Query q(&c);
+        q.setSql(QStringLiteral("INSERT INTO testdata.cliente (id, nome) VALUES (:ID, 'x')"));
+        q.paramByName(QStringLiteral("ID")).setAsInteger(id);
+        q.execSql();
+    }
+
 private Q_SLOTS:
     void parameterNames_data()
     {
@@ -100,12 +109,7 @@ private Q_SLOTS:
         TestDatabase db;
         datatest::createTables(db);
         auto c = datatest::connect(db);
-        auto insert = [&](int id) {
-            Query q(c.get());
-            q.setSql(QStringLiteral("INSERT INTO testdata.cliente (id, nome) VALUES (:ID, 'x')"));
-            q.paramByName(QStringLiteral("ID")).setAsInteger(id);
-            q.execSql();
-        };
+        auto insert = [&](int id) { insereCliente(*c, id); };
         const auto count = [&] { return db.scalar(QStringLiteral("SELECT count(*) FROM testdata.cliente")).toInt(); };
         {
             Transaction tx(*c);
@@ -152,6 +156,57 @@ private Q_SLOTS:
         }
         QCOMPARE(db.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM testdata.cliente")).toString(),
                  QStringLiteral("1,2,3,13,15"));
+    }
+
+    // A guard inside a transaction sends its savepoint with the first
+    // statement after it: a guard that sends nothing costs no round trip,
+    // guards opened one inside the other share one savepoint, and each
+    // still undoes exactly its own work (also when a later guard of the same
+    // depth came and went in between).
+    void nestedGuardsShareTheirSavepoint()
+    {
+        TestDatabase db;
+        datatest::createTables(db);
+        auto c = datatest::connect(db);
+        auto insert = [&](int id) { insereCliente(*c, id); };
+        {
+            Transaction tx(*c);
+            insert(20);
+            quint64 antes = c->statementsSent();
+            {
+                Transaction semNada(*c);
+                semNada.commit();
+            }
+            {
+                Transaction semNada(*c); // rolled back: nothing to undo
+            }
+            QCOMPARE(c->statementsSent() - antes, quint64(0));
+
+            antes = c->statementsSent();
+            {
+                Transaction fora(*c);
+                {
+                    Transaction dentro(*c);
+                    {
+                        Transaction maisDentro(*c);
+                        insert(21); // one savepoint for the three guards, and the insert
+                        maisDentro.commit();
+                    }
+                    QCOMPARE(c->statementsSent() - antes, quint64(2));
+                    {
+                        Transaction outro(*c); // the same depth, a savepoint of its own
+                        insert(22);
+                    }
+                    insert(23);
+                    // back to the state before 21: 21 and 23 go, the outer guard's work stays
+                }
+                insert(24);
+                fora.commit();
+            }
+            tx.commit();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM testdata.cliente")).toString(),
+                 QStringLiteral("1,2,3,20,24"));
     }
 
     // Binds as Oracle takes them: typed by their use, 64-bit and numeric in

@@ -497,6 +497,7 @@ void Connection::close()
     m_lostByError = false;
     m_inTransaction = false;
     m_savepointDepth = 0;
+    forgetSavepoints();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -566,6 +567,7 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         QSqlQuery query(db);
         query.setForwardOnly(forwardOnly);
         const QStringList names = OracleDialect::bindNames(sql);
+        sendPendingSavepoints();
         beforeStatement(sql);
         ++m_statementsSent;
         if (names.isEmpty()) {
@@ -597,6 +599,7 @@ QSqlQuery Connection::execute(const QString &sql, const Binds &binds, bool forwa
         const QString text = statement.bindNames.isEmpty()
                                  ? statement.text
                                  : PostgresLiterals::inlineBinds(statement.text, valuesOf(statement.bindNames));
+        sendPendingSavepoints();
         beforeStatement(statement.text);
         ++m_statementsSent;
         if (!query.exec(text))
@@ -640,6 +643,7 @@ void Connection::executeBatch(const QString &sql, const Binds &binds) const
         }
         query.bindValue(u':' + name, column);
     }
+    sendPendingSavepoints();
     beforeStatement(sql);
     m_statementsSent += quint64(rows);
     if (!query.execBatch())
@@ -681,6 +685,7 @@ void Connection::commit()
     QSqlDatabase db = database();
     m_inTransaction = false;
     m_savepointDepth = 0;
+    forgetSavepoints();
     beforeStatement(QStringLiteral("COMMIT"));
     ++m_statementsSent;
     if (!db.commit())
@@ -692,6 +697,7 @@ void Connection::rollback()
     QSqlDatabase db = database();
     m_inTransaction = false;
     m_savepointDepth = 0;
+    forgetSavepoints();
     ++m_statementsSent;
     if (!db.rollback())
         throw errorOf(db.lastError(), QStringLiteral("ROLLBACK"));
@@ -707,16 +713,46 @@ void Connection::execPlain(const QString &sql) const
 
 void Connection::savepoint(const QString &name)
 {
-    execPlain(QStringLiteral("SAVEPOINT ") + name);
+    m_pendingSavepoints.removeAll(name);
+    m_savepointOnServer.remove(name);
+    m_pendingSavepoints << name;
+}
+
+void Connection::sendPendingSavepoints() const
+{
+    if (m_pendingSavepoints.isEmpty())
+        return;
+    // every guard waiting stands for the state of this moment: one savepoint
+    // on the server serves them all. Its name is new in the transaction, so
+    // that rolling back to it never reaches a later savepoint of the same
+    // guard depth.
+    const QString onServer = QStringLiteral("TM_SP_%1").arg(m_savepointsOnServer + 1);
+    execPlain(QStringLiteral("SAVEPOINT ") + onServer);
+    ++m_savepointsOnServer;
+    for (const QString &name : std::as_const(m_pendingSavepoints))
+        m_savepointOnServer.insert(name, onServer);
+    m_pendingSavepoints.clear();
+}
+
+void Connection::forgetSavepoints()
+{
+    m_pendingSavepoints.clear();
+    m_savepointOnServer.clear();
+    m_savepointsOnServer = 0;
 }
 
 void Connection::rollbackToSavepoint(const QString &name)
 {
-    execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+    // nothing was sent since a savepoint still waiting: nothing to undo
+    if (m_pendingSavepoints.removeAll(name) > 0)
+        return;
+    const auto onServer = m_savepointOnServer.constFind(name);
+    execPlain(QStringLiteral("ROLLBACK TO SAVEPOINT ") + (onServer != m_savepointOnServer.cend() ? *onServer : name));
 }
 
-void Connection::releaseSavepoint(const QString &)
+void Connection::releaseSavepoint(const QString &name)
 {
+    m_pendingSavepoints.removeAll(name);
     // Released with the transaction, on both databases: a round trip saved
     // for every nested guard that ends well. The names stay right: a guard
     // at depth k rolls back to the latest savepoint of its depth's name,

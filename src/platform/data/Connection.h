@@ -100,7 +100,11 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     // Savepoints of the open transaction; both databases release them with
-    // the transaction, so releasing one sends nothing.
+    // the transaction, so releasing one sends nothing. A savepoint goes to
+    // the server with the first statement sent after it: a guard that sends
+    // nothing costs no round trip (rolling it back has nothing to undo), and
+    // guards opened one inside the other with no statement between them
+    // share one savepoint on the server (they stand for the same state).
     void savepoint(const QString &name);
     void rollbackToSavepoint(const QString &name);
     void releaseSavepoint(const QString &name);
@@ -169,6 +173,13 @@ private:
     mutable bool m_lostByError = false;
     mutable bool m_lossReported = false;
     int m_savepointDepth = 0;
+    // the guards' savepoints not sent yet, and for each guard's name the
+    // savepoint the server holds for it
+    mutable QStringList m_pendingSavepoints;
+    mutable QHash<QString, QString> m_savepointOnServer;
+    mutable int m_savepointsOnServer = 0;
+    void sendPendingSavepoints() const;
+    void forgetSavepoints();
     mutable quint64 m_statementsSent = 0;
 };
 
