@@ -52,9 +52,15 @@ std::vector<std::pair<QByteArray, RegraHabilitacao>> &enableRules()
 
 QString RetornaUsuarioBanco()
 {
-    RoutineQuery q(QStringLiteral("select user \"USER\" from dual"));
-    q.query.open();
-    return q.query.fieldByName(QStringLiteral("USER")).asString();
+    // the login of the session: the same until the connection is opened again
+    return DBXConnection()
+        .sessionValue(QStringLiteral("USER"),
+                      [] {
+                          RoutineQuery q(QStringLiteral("select user \"USER\" from dual"));
+                          q.query.open();
+                          return QVariant(q.query.fieldByName(QStringLiteral("USER")).asString());
+                      })
+        .toString();
 }
 
 QVariant RetornaValorCampo(const QString &tabela, const QString &campo, const QString &campoChave,

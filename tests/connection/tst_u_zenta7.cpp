@@ -119,6 +119,15 @@ private Q_SLOTS:
         QCOMPARE(RetornaDataServidor(), pinned);
         QCOMPARE(RetornaEmpresa(), QVariant(7));
         QCOMPARE(RetornaUsuarioBanco().toUpper(), qEnvironmentVariable("PGUSER").toUpper());
+        // the session's user is read once for the session, and again once
+        // the connection has been opened again
+        quint64 antes = DBXConnection().statementsSent();
+        QCOMPARE(RetornaUsuarioBanco().toUpper(), qEnvironmentVariable("PGUSER").toUpper());
+        QCOMPARE(DBXConnection().statementsSent() - antes, quint64(0));
+        DBXConnection().open();
+        antes = DBXConnection().statementsSent();
+        QCOMPARE(RetornaUsuarioBanco().toUpper(), qEnvironmentVariable("PGUSER").toUpper());
+        QCOMPARE(DBXConnection().statementsSent() - antes, quint64(1));
 
         QVERIFY(!RetornaConfiguracao(QStringLiteral("NOME_INSTALACAO")).isValid()); // empty table
         m.db.exec(QStringLiteral("INSERT INTO zenta.config_zenta (id_config, nome_instalacao, utiliza_tabela_preco,"

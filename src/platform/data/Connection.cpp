@@ -491,8 +491,19 @@ void Connection::open()
     Q_EMIT opened();
 }
 
+QVariant Connection::sessionValue(const QString &key, const std::function<QVariant()> &read) const
+{
+    const auto kept = m_sessionValues.constFind(key);
+    if (kept != m_sessionValues.cend())
+        return *kept;
+    const QVariant value = read();
+    m_sessionValues.insert(key, value);
+    return value;
+}
+
 void Connection::close()
 {
+    m_sessionValues.clear();
     m_wasOpened = false; // closed on purpose: not lost
     m_lostByError = false;
     m_inTransaction = false;

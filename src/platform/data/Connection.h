@@ -120,6 +120,10 @@ public:
     // is overwritten afterwards in any case.
     void enableRole(const QString &role, QByteArray &password) const;
 
+    // A value that stays the same for the whole session (its login user):
+    // read once, kept until the connection is closed or opened again.
+    QVariant sessionValue(const QString &key, const std::function<QVariant()> &read) const;
+
     // Statements sent to the server since the connection object was made
     // (each one a round trip: the adapted statements of a block, the role
     // switch's challenge and answer, transaction starts, ends and savepoints).
@@ -180,6 +184,7 @@ private:
     mutable int m_savepointsOnServer = 0;
     void sendPendingSavepoints() const;
     void forgetSavepoints();
+    mutable QHash<QString, QVariant> m_sessionValues;
     mutable quint64 m_statementsSent = 0;
 };
 
