@@ -556,17 +556,16 @@ void CabecalhoPedido::CDS_PedidoBeforePost(DataSet &ds)
     if (ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).asString().trimmed().isEmpty())
         ds.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).setAsString(QStringLiteral("S/N"));
 
-    // 7./8. customer and agent still active
-    auto ativo = [](const QString &tabela, const QString &chave, double valor) {
-        const QVariant entidade = RetornaValorCampo(tabela, QStringLiteral("id_entidade"), chave, valor);
-        return RetornaEntidadeAtiva(entidade.toDouble()) != 0;
-    };
+    // 7./8. customer and agent still active (both read in one statement)
     const double cliente = ds.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asFloat();
-    if (cliente > 0 && !ativo(QStringLiteral("ZENTA_FIN.Cliente"), QStringLiteral("codigo_cliente"), cliente))
-        throw DatabaseError(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
     const double agente = ds.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat();
-    if (agente > 0 && !ativo(QStringLiteral("ZENTA_FIN.representante"), QStringLiteral("codigo_representante"), agente))
-        throw DatabaseError(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
+    if (cliente > 0 || agente > 0) {
+        const service::EntidadesAtivas ativas = service::entidadesAtivas(cliente, agente);
+        if (cliente > 0 && !ativas.cliente)
+            throw DatabaseError(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
+        if (agente > 0 && !ativas.agente)
+            throw DatabaseError(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "));
+    }
 
     // 9. the shipping date follows a new delivery date
     Field &entrega = ds.fieldByName(QStringLiteral("DATA_ENTREGA"));

@@ -47,6 +47,20 @@ inline const QString ParcelasCondicao = QStringLiteral(R"SQL(
 SELECT 1 FROM ZENTA_VEN.PARCELA_CONDICAO WHERE SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO
 )SQL");
 
+// Whether the customer's entity and the agent's are active (ATIVA of the
+// entity each one points to; 0 when there is none), read together.
+inline const QString EntidadesAtivas = QStringLiteral(R"SQL(
+SELECT NVL((SELECT E.ATIVA
+              FROM ZENTA_FIN.CLIENTE C
+             INNER JOIN ZENTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = NVL(C.ID_ENTIDADE, 0)
+             WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE), 0) CLIENTE_ATIVO,
+       NVL((SELECT E.ATIVA
+              FROM ZENTA_FIN.REPRESENTANTE R
+             INNER JOIN ZENTA_VEN.ENTIDADE E ON E.ID_ENTIDADE = NVL(R.ID_ENTIDADE, 0)
+             WHERE R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE), 0) AGENTE_ATIVO
+  FROM DUAL
+)SQL");
+
 // The customer's default species of charge that the condition allows.
 inline const QString EspeciePadraoCliente = QStringLiteral(R"SQL(
 SELECT EC.ID_ESPECIE_COBRANCA
@@ -87,6 +101,23 @@ inline QString composicaoComissaoDoCliente(double cliente)
 inline bool condicaoTemParcelas(double condicao)
 {
     return !primeiroValor(sql::ParcelasCondicao, {{QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"), condicao}}).isNull();
+}
+
+struct EntidadesAtivas
+{
+    bool cliente = false;
+    bool agente = false;
+};
+
+inline EntidadesAtivas entidadesAtivas(double cliente, double agente)
+{
+    platform::data::Query q;
+    q.setSql(sql::EntidadesAtivas);
+    q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(cliente);
+    q.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsFloat(agente);
+    q.open();
+    return {q.fieldByName(QStringLiteral("CLIENTE_ATIVO")).asInteger() != 0,
+            q.fieldByName(QStringLiteral("AGENTE_ATIVO")).asInteger() != 0};
 }
 
 inline double especiePadraoDoCliente(double cliente, double condicao)

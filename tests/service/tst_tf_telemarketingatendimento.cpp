@@ -9,6 +9,7 @@
 #include "order/TDMTelemarketing.h"
 #include "platform/Clock.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DatabaseError.h"
 #include "platform/data/Query.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void closingWithoutItemsAsksAndEndsTheCall_data();
     void closingWithoutItemsAsksAndEndsTheCall();
     void headerWrittenWithItsDefaultsAndRules();
+    void inactiveCustomerOrAgentStopsTheHeader_data();
+    void inactiveCustomerOrAgentStopsTheHeader();
     void customerOrderNumberAsTyped_data();
     void customerOrderNumberAsTyped();
     void speciesSoughtFromTheStoredParameters_data();
@@ -314,6 +317,51 @@ void TestServiceWindow::headerWrittenWithItsDefaultsAndRules()
     QCOMPARE(f.caixas.last().title, QStringLiteral(".:Aviso:."));
     QCOMPARE(f.caixas.last().icon, platform::ui::MessageIcon::Warning);
     QVERIFY(f.caixas.last().stayOnTop);
+}
+
+void TestServiceWindow::inactiveCustomerOrAgentStopsTheHeader_data()
+{
+    QTest::addColumn<bool>("clienteAtivo");
+    QTest::addColumn<bool>("agenteAtivo");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("both active") << true << true << "";
+    QTest::newRow("customer inactive")
+        << false << true << "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+    QTest::newRow("agent inactive")
+        << true << false << "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+    QTest::newRow("both inactive: the customer is named")
+        << false << false << "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+}
+
+// The header is written only while the entities of the order's customer and
+// agent are active.
+void TestServiceWindow::inactiveCustomerOrAgentStopsTheHeader()
+{
+    QFETCH(bool, clienteAtivo);
+    QFETCH(bool, agenteAtivo);
+    QFETCH(QString, erro);
+    abre();
+    m_janela->cabecalho()->gravaCabecalhoPedido();
+    const QString cliente = pedido()->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asString();
+    const QString agente = pedido()->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asString();
+    QVERIFY(pedido()->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat() > 0);
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.entidade SET ativa = %1 WHERE id_entidade ="
+                              " (SELECT id_entidade FROM zenta_fin.cliente WHERE codigo_cliente = %2)")
+                   .arg(clienteAtivo ? 1 : 0)
+                   .arg(cliente));
+    m_db->exec(QStringLiteral("UPDATE zenta_ven.entidade SET ativa = %1 WHERE id_entidade ="
+                              " (SELECT id_entidade FROM zenta_fin.representante WHERE codigo_representante = %2)")
+                   .arg(agenteAtivo ? 1 : 0)
+                   .arg(agente));
+    pedido()->ensureEditing();
+    pedido()->fieldByName(QStringLiteral("OBSERVACAO")).setAsString(QStringLiteral("depois"));
+    QString recusa;
+    try {
+        pedido()->post();
+    } catch (const platform::data::DatabaseError &e) {
+        recusa = e.message();
+    }
+    QCOMPARE(recusa, erro);
 }
 
 void TestServiceWindow::customerOrderNumberAsTyped_data()
