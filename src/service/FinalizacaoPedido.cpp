@@ -357,11 +357,7 @@ bool FinalizacaoPedido::recusaPedidoCartao()
 {
     if (m_dm.Query_State() != kEdit)
         return false;
-    Query q;
-    q.setSql(sql::PedidoFechado);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(m_dm.sequencialPedidoAtendimento());
-    q.open();
-    if (order::cartao::permiteReabrirPedido(q.currentText("TIPO_ESPECIE"), q.currentText("CARTAO_SITUACAO")))
+    if (lePedidoGravado(m_dm.sequencialPedidoAtendimento()).permiteReabrir())
         return false;
     platform::ui::showMessage({.text = order::cartao::kMensagemReaberturaCartao,
                                .title = order::credito::kTituloAviso,
@@ -371,25 +367,29 @@ bool FinalizacaoPedido::recusaPedidoCartao()
     return true;
 }
 
+FinalizacaoPedido::PedidoGravado FinalizacaoPedido::lePedidoGravado(double sequencialPedido)
+{
+    Query q;
+    q.setSql(sql::PedidoFechado);
+    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return {q.fieldByName(QStringLiteral("FECHADO")).asInteger() == 1, q.currentText("TIPO_ESPECIE"),
+            q.currentText("CARTAO_SITUACAO")};
+}
+
 bool FinalizacaoPedido::fechadoComPagamentoCartao(double sequencialPedido)
 {
     if (sequencialPedido <= 0)
         return false;
-    Query q;
-    q.setSql(sql::PedidoFechado);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
-    q.open();
-    return !q.isEmpty() && q.fieldByName(QStringLiteral("FECHADO")).asInteger() == 1
-           && !order::cartao::permiteReabrirPedido(q.currentText("TIPO_ESPECIE"), q.currentText("CARTAO_SITUACAO"));
+    const PedidoGravado pedido = lePedidoGravado(sequencialPedido);
+    return pedido.fechado && !pedido.permiteReabrir();
 }
 
 bool FinalizacaoPedido::pedidoFechado(double sequencialPedido) const
 {
-    Query q;
-    q.setSql(sql::PedidoFechado);
-    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(sequencialPedido);
-    q.open();
-    return !q.isEmpty() && q.fieldByName(QStringLiteral("FECHADO")).asInteger() == 1;
+    return lePedidoGravado(sequencialPedido).fechado;
 }
 
 void FinalizacaoPedido::registraOcorrenciaVenda()

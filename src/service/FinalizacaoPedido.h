@@ -1,5 +1,7 @@
 #pragma once
 
+#include "order/PedidoCartao.h"
+
 #include <QString>
 
 class TDMTelemarketing;
@@ -64,6 +66,15 @@ private:
     // `quantidade` units.
     bool confereSaldo(const QString &item, double disponivel, double quantidade);
     void fechaPedido(double sequencialPedido);
+    // The stored order as the closing rules see it (all empty without one).
+    struct PedidoGravado
+    {
+        bool fechado = false;
+        QString tipoEspecie;
+        QString cartaoSituacao;
+        bool permiteReabrir() const { return order::cartao::permiteReabrirPedido(tipoEspecie, cartaoSituacao); }
+    };
+    static PedidoGravado lePedidoGravado(double sequencialPedido);
     bool pedidoFechado(double sequencialPedido) const;
     bool recusaPedidoCartao();
     void registraOcorrenciaVenda();

@@ -335,9 +335,7 @@ void TestAgentsAtOnce::agentsTakeTheirOrdersTogether()
     // local stand-in of the service
     fakes::FakePaymentLinkService pagamentos(QStringLiteral("cliente-agentes"), QStringLiteral("segredo-agentes"));
     QVERIFY(pagamentos.start());
-    db.exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET url = '%1', usuario = 'cliente-agentes', senha = 'segredo-agentes',"
-                           " token = NULL, validade_token = NULL WHERE id_integracao_api = 1")
-                .arg(pagamentos.baseUrl()));
+    db.usePaymentService(pagamentos.baseUrl(), QStringLiteral("cliente-agentes"), QStringLiteral("segredo-agentes"));
 
     QTemporaryDir pasta;
     QVERIFY(pasta.isValid());

@@ -76,9 +76,7 @@ void tst_PedidoCancelamento::init()
     m_db = std::make_unique<TestDatabase>(TestDatabase::Template::Demo);
     m_fake = std::make_unique<FakePaymentLinkService>(kClientId, kClientSecret);
     QVERIFY(m_fake->start());
-    m_db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET url = '%1', usuario = '%2', senha = '%3',"
-                              " token = NULL, validade_token = NULL WHERE id_integracao_api = 1")
-                   .arg(m_fake->baseUrl(), kClientId, kClientSecret));
+    m_db->usePaymentService(m_fake->baseUrl(), kClientId, kClientSecret);
     m_login = m_db->createLogin();
     m_db->exec(QStringLiteral("INSERT INTO zenta_rh.funcionario (id_funcionario, nome, username, codigo_empresa, cancelar_pedido)"
                               " VALUES (9001, 'Operador de Teste', '%1', 1, 1)").arg(m_login.user));

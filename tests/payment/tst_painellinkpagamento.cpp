@@ -117,9 +117,7 @@ void tst_PainelLinkPagamento::init()
     QVERIFY(m_fake->start());
     // the validity is then the client's: the test day plus fifteen days
     m_fake->setSendExpirationDate(false);
-    m_db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET url = '%1', usuario = '%2', senha = '%3',"
-                              " token = NULL, validade_token = NULL WHERE id_integracao_api = 1")
-                   .arg(m_fake->baseUrl(), kClientId, kClientSecret));
+    m_db->usePaymentService(m_fake->baseUrl(), kClientId, kClientSecret);
     m_login = m_db->createLogin();
     // the operator consults every order of the company
     m_db->exec(QStringLiteral("INSERT INTO zenta_rh.funcionario (id_funcionario, nome, username, codigo_empresa,"

@@ -216,9 +216,7 @@ private:
     {
         m_fake = std::make_unique<fakes::FakePaymentLinkService>(QStringLiteral("cliente-teste"), QStringLiteral("segredo-teste"));
         QVERIFY(m_fake->start());
-        f.db->exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET url = '%1', usuario = 'cliente-teste',"
-                                  " senha = 'segredo-teste', token = NULL, validade_token = NULL WHERE id_integracao_api = 1")
-                       .arg(m_fake->baseUrl()));
+        f.db->usePaymentService(m_fake->baseUrl(), QStringLiteral("cliente-teste"), QStringLiteral("segredo-teste"));
         TVarnelCheckoutConn::setRequestTimeoutMs(3000);
         f.db->exec(QStringLiteral("INSERT INTO zenta_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca)"
                                   " SELECT 10054, %1 WHERE NOT EXISTS (SELECT 1 FROM zenta_fin.especie_cobranca_cliente"

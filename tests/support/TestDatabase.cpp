@@ -179,6 +179,13 @@ void TestDatabase::pinServerClock(const QDateTime &moment) const
     run(admin(), QStringLiteral("SELECT set_config('erp.pinned_sysdate', %1, false)").arg(text));
 }
 
+void TestDatabase::usePaymentService(const QString &baseUrl, const QString &clientId, const QString &clientSecret) const
+{
+    exec(QStringLiteral("UPDATE zenta_mat.integracao_api SET url = %1, usuario = %2, senha = %3,"
+                        " token = NULL, validade_token = NULL WHERE id_integracao_api = 1")
+             .arg(quoteLiteral(baseUrl), quoteLiteral(clientId), quoteLiteral(clientSecret)));
+}
+
 QString TestDatabase::rolePasswordFile()
 {
     return env("TELEMARKETING_ROLE_PASSWORD_FILE");

@@ -62,6 +62,10 @@ public:
     // The server clock alone, for a test of the two clocks disagreeing.
     void pinServerClock(const QDateTime &moment) const;
 
+    // The card payment integration pointed at a service (a local fake) with
+    // the credentials given, and no token kept from before.
+    void usePaymentService(const QString &baseUrl, const QString &clientId, const QString &clientSecret) const;
+
     // The file with the ZENTA_USER role password of the test cluster.
     static QString rolePasswordFile();
 
